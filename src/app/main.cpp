@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/core/Program.h"
+
+int main(int argc, char** argv) { return ih::run_program(argc, argv); }

@@ -1,0 +1,108 @@
+#include "app/core/Program.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <random>
+
+#include "app/core/Scenario.h"
+#include "game/GameTypes.h"
+#include "platform/Engine.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace ih {
+
+namespace {
+
+// A scenario without --data-dir gets a store of its own, so it can never touch a player's save.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::random_device rd;
+        for (int i = 0; i < 100 && path_.empty(); ++i) {
+            auto p = std::filesystem::temp_directory_path() / ("ironhouse-scenario-" + std::to_string(::getpid()) + "-" +
+                                                                std::to_string(rd()));
+            if (std::filesystem::create_directory(p)) path_ = p;
+        }
+        if (path_.empty()) throw std::runtime_error("cannot make a temporary data directory");
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> make_engine(const Options& options, const std::filesystem::path& data_dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir, ec);
+    if (!std::filesystem::is_directory(data_dir))
+        throw std::runtime_error("cannot use the data directory '" + data_dir.string() + "'" +
+                                 (ec ? ": " + ec.message() : ""));
+    EngineConfig config;
+    config.data_dir = data_dir;
+    config.asset_dir = options.asset_dir;
+    config.seed = options.seed;
+    config.offline = options.offline;
+    auto engine = std::make_unique<Engine>(config);
+    engine->log().add_sink(console_sink(options.log_level, options.log_quiet));
+    engine->log().add_sink(file_sink(data_dir / "ironhouse.log"));
+    register_game_types(engine->types());
+    return engine;
+}
+
+int run_program(int argc, const char* const* argv) {
+    ParseResult parsed = parse_command_line(argc, argv);
+    if (!parsed.error.empty()) {
+        std::cerr << "ironhouse: " << parsed.error << "\n\n" << usage_text();
+        return 2;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::cout << usage_text();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "ironhouse " << IRONHOUSE_VERSION << '\n';
+        return 0;
+    }
+    if (!options.headless) {
+        std::cout << "The game's window is coming in the next version. For now Ironhouse runs headless:\n"
+                     "  ironhouse --headless --scenario FILE\n";
+        return 0;
+    }
+
+    ScenarioScript script;
+    try {
+        script = parse_scenario(options.scenario);
+    } catch (const std::exception& e) {
+        std::cerr << "ironhouse: " << e.what() << '\n';
+        return 2;
+    }
+    try {
+        std::unique_ptr<ScratchDir> scratch;
+        std::filesystem::path data_dir = options.data_dir;
+        if (data_dir.empty()) {
+            scratch = std::make_unique<ScratchDir>();
+            data_dir = scratch->path();
+        }
+        auto engine = make_engine(options, data_dir);
+        return run_scenario(*engine, script, std::cout);
+    } catch (const StoreError& e) {
+        std::cerr << "ironhouse: " << e.what() << "\nThe file was left untouched.\n";
+        return 2;
+    } catch (const SceneError& e) {
+        std::cerr << "ironhouse: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "ironhouse: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+}  // namespace ih

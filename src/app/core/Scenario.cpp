@@ -1,0 +1,541 @@
+#include "app/core/Scenario.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Engine.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/visual/Camera.h"
+
+namespace ih {
+
+// ---- parsing ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double frame_length = 1.0 / 60.0;
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+ScenarioLine tokenize(const std::string& raw, int number, const std::string& where) {
+    ScenarioLine line;
+    line.number = number;
+    std::size_t b = 0, e = raw.size();
+    while (b < e && is_blank(raw[b])) ++b;
+    while (e > b && is_blank(raw[e - 1])) --e;
+    line.text = raw.substr(b, e - b);
+    const std::string& t = line.text;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        if (is_blank(t[i])) {
+            ++i;
+            continue;
+        }
+        line.starts.push_back(i);
+        std::string word;
+        if (t[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < t.size()) {
+                char c = t[i++];
+                if (c == '\\' && i < t.size() && (t[i] == '"' || t[i] == '\\')) {
+                    word += t[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) throw ScriptError(where + ": a quoted text is not closed");
+            line.quoted.push_back(true);
+        } else {
+            while (i < t.size() && !is_blank(t[i])) word += t[i++];
+            line.quoted.push_back(false);
+        }
+        line.words.push_back(word);
+    }
+    return line;
+}
+
+bool is_number(const std::string& s, bool integer) {
+    if (s.empty()) return false;
+    std::size_t used = 0;
+    try {
+        if (integer) (void)std::stoll(s, &used);
+        else (void)std::stod(s, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == s.size();
+}
+
+void check_grammar(const ScenarioLine& l, const std::string& where) {
+    const auto& w = l.words;
+    auto n = w.size();
+    auto need = [&](bool ok, const std::string& form) {
+        if (!ok) throw ScriptError(where + ": expected \"" + form + "\"");
+    };
+    auto on_off = [](const std::string& s) { return s == "on" || s == "off"; };
+    auto level = [](const std::string& s) { return s == "info" || s == "error"; };
+    const std::string& verb = w[0];
+    if (verb == "store") {
+        need(n >= 2, "store clear | store int KEY N | store string KEY TEXT");
+        if (w[1] == "clear") need(n == 2, "store clear");
+        else if (w[1] == "int") need(n == 4 && is_number(w[3], true), "store int KEY N");
+        else if (w[1] == "string") need(n >= 3, "store string KEY TEXT");
+        else need(false, "store clear | store int KEY N | store string KEY TEXT");
+    } else if (verb == "load") {
+        need(n == 2, "load SCENE");
+    } else if (verb == "wait") {
+        need(n == 2 && is_number(w[1], false) && std::stod(w[1]) >= 0, "wait SECONDS");
+    } else if (verb == "look" || verb == "walk") {
+        need(n == 2, verb + " TARGET");
+    } else if (verb == "act" || verb == "mark") {
+        need(n == 1, verb);
+    } else if (verb == "press") {
+        need(n == 2 || n == 3, "press OPERATION [ARG]");
+    } else if (verb == "type") {
+        need(n >= 2, "type TEXT");
+    } else if (verb == "online") {
+        need(n == 2 && on_off(w[1]), "online on|off");
+    } else if (verb == "ads") {
+        need((n == 3 && w[1] == "fill" && on_off(w[2])) || (n == 2 && (w[1] == "watch" || w[1] == "close")),
+             "ads fill on|off | ads watch | ads close");
+    } else if (verb == "timescale") {
+        need(n == 2 && is_number(w[1], false) && std::stod(w[1]) >= 0, "timescale X");
+    } else if (verb == "print") {
+        need(n == 2, "print store|tree|log|events|TARGET");
+    } else if (verb == "expect") {
+        need(n >= 2, "expect WHAT ...");
+        const std::string& what = w[1];
+        if (what == "store") need(n >= 4, "expect store KEY VALUE");
+        else if (what == "active") need(n == 4 && on_off(w[3]), "expect active TARGET on|off");
+        else if (what == "text") need(n >= 3, "expect text TARGET TEXT");
+        else if (what == "log" || what == "no-log") need(n >= 4 && level(w[2]), "expect " + what + " info|error TEXT");
+        else if (what == "event") need(n == 3 || (n == 4 && is_number(w[3], true)), "expect event NAME [COUNT]");
+        else if (what == "no-event") need(n == 3, "expect no-event NAME");
+        else if (what == "value") need(n >= 4, "expect value TARGET VALUE");
+        else if (what == "copies") need(n == 4 && is_number(w[3], true), "expect copies TEMPLATE N");
+        else need(false, "expect store|active|text|log|no-log|event|no-event|value|copies ...");
+    } else {
+        throw ScriptError(where + ": unknown command \"" + verb + "\"");
+    }
+}
+
+}  // namespace
+
+ScenarioScript parse_scenario_text(const std::string& text, const std::filesystem::path& file) {
+    ScenarioScript script;
+    script.file = file;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string where = file.string() + ":" + std::to_string(number);
+        ScenarioLine line = tokenize(raw, number, where);
+        if (line.words.empty() || (!line.quoted[0] && line.words[0][0] == '#')) continue;
+        check_grammar(line, where);
+        script.lines.push_back(std::move(line));
+    }
+    return script;
+}
+
+ScenarioScript parse_scenario(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file.string() + ": cannot read the scenario");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse_scenario_text(ss.str(), file);
+}
+
+// ---- running ------------------------------------------------------------------------------
+
+namespace {
+
+// A command that cannot go on: the run stops with status 1.
+struct Stop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Resolved {
+    std::vector<Value> values;
+    bool list = false;  // an array field named without an index
+};
+
+class Runner {
+public:
+    Runner(Engine& engine, const ScenarioScript& script, std::ostream& out)
+        : engine_(engine), script_(script), out_(out), capture_(engine.log()) {}
+
+    int run() {
+        for (const ScenarioLine& line : script_.lines) {
+            line_ = &line;
+            try {
+                execute(line);
+            } catch (const Stop& stop) {
+                out_ << where() << ": " << stop.what() << '\n';
+                ++failed_;
+                return finish(1);
+            } catch (const SceneError& err) {
+                out_ << where() << ": " << err.what() << '\n';
+                return finish(2);
+            }
+        }
+        return finish(failed_ ? 1 : 0);
+    }
+
+private:
+    int finish(int status) {
+        out_ << script_.file.string() << ": " << passed_ << " passed, " << failed_ << " failed\n";
+        return status;
+    }
+
+    std::string where() const { return script_.file.string() + ":" + std::to_string(line_->number); }
+
+    void check(bool ok, const std::string& expected, const std::string& got) {
+        if (ok) {
+            ++passed_;
+            return;
+        }
+        ++failed_;
+        out_ << where() << ": expected " << expected << ", got " << got << '\n';
+    }
+
+    // The argument at `index`, with {Type.Field} replaced by the field's value.
+    std::string arg(std::size_t index) {
+        return substitute(line_->words.at(index));
+    }
+    // The rest of the line from word `index`: a quoted word as it is, else the raw text.
+    std::string text_from(std::size_t index) {
+        const ScenarioLine& l = *line_;
+        if (index >= l.words.size()) return "";
+        if (l.quoted[index] && index + 1 == l.words.size()) return substitute(l.words[index]);
+        return substitute(l.text.substr(l.starts[index]));
+    }
+
+    std::string substitute(const std::string& s) {
+        std::string out;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            auto open = s.find('{', i);
+            auto close = open == std::string::npos ? open : s.find('}', open);
+            if (close == std::string::npos) {
+                out += s.substr(i);
+                break;
+            }
+            out += s.substr(i, open - i);
+            Resolved r = resolve(s.substr(open + 1, close - open - 1));
+            if (r.list || r.values.empty()) throw Stop("{" + s.substr(open + 1, close - open - 1) + "} is not one value");
+            out += value_text(r.values[0]);
+            i = close + 1;
+        }
+        return out;
+    }
+
+    // ---- targets ----
+
+    static SceneObject* object_of(const Value& v) {
+        if (auto* o = std::get_if<ObjectRef>(&v)) return o->get();
+        if (auto* c = std::get_if<ComponentRef>(&v)) return c->alive() ? &(*c)->object() : nullptr;
+        return nullptr;
+    }
+
+    Component* scene_component(const std::string& type) {
+        Component* found = nullptr;
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            for (auto& c : o.components())
+                if (!found && c->type().name == type) found = c.get();
+            for (auto& child : o.children()) walk(*child);
+        };
+        for (auto& root : engine_.roots()) walk(*root);
+        return found;
+    }
+
+    Resolved resolve(const std::string& target) {
+        Resolved r;
+        if (target.rfind("tag:", 0) == 0) {
+            auto found = engine_.find_with_tag(target.substr(4));
+            if (found.empty()) throw Stop("expected an active object tagged \"" + target.substr(4) + "\", got none");
+            SceneObject* best = found[0];
+            if (Camera* cam = engine_.active_camera()) {
+                glm::vec3 eye = cam->object().transform().position();
+                for (auto* o : found)
+                    if (glm::distance(o->transform().position(), eye) < glm::distance(best->transform().position(), eye))
+                        best = o;
+            }
+            r.values.push_back(best->ref());
+            return r;
+        }
+        if (target.rfind("path:", 0) == 0) {
+            SceneObject* o = engine_.find_path(target.substr(5));
+            if (!o) throw Stop("expected an object at \"" + target.substr(5) + "\", got none");
+            r.values.push_back(o->ref());
+            return r;
+        }
+        std::vector<std::string> parts;
+        std::stringstream ss(target);
+        for (std::string p; std::getline(ss, p, '.');) parts.push_back(p);
+        if (parts.empty() || parts[0].empty()) throw Stop("\"" + target + "\" is not a target");
+        Component* first = scene_component(parts[0]);
+        if (!first) throw Stop("expected a " + parts[0] + " in the scene, got none");
+        Value current = first->ref();
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            std::string name = parts[i];
+            std::optional<std::size_t> index;
+            if (auto br = name.find('['); br != std::string::npos && name.back() == ']') {
+                std::string digits = name.substr(br + 1, name.size() - br - 2);
+                if (!is_number(digits, true) || std::stoll(digits) < 0) throw Stop("bad index in \"" + target + "\"");
+                index = static_cast<std::size_t>(std::stoull(digits));
+                name = name.substr(0, br);
+            }
+            Component* c = nullptr;
+            if (auto* cr = std::get_if<ComponentRef>(&current)) c = cr->get();
+            if (auto* orf = std::get_if<ObjectRef>(&current); orf && orf->alive()) {
+                // An object in the chain: the next part names one of its components.
+                for (auto& comp : (*orf)->components())
+                    if (comp->type().name == name) c = comp.get();
+                if (c && !index) {
+                    current = c->ref();
+                    continue;
+                }
+            }
+            if (!c) throw Stop("\"" + target + "\": " + parts[i - 1] + " is " + value_text(current) + ", not a component");
+            const FieldInfo* f = c->type().field(name);
+            if (!f) throw Stop("\"" + target + "\": " + c->type().name + " has no field " + name);
+            if (f->is_array) {
+                if (!index) {
+                    if (i + 1 != parts.size()) throw Stop("\"" + target + "\": " + name + " needs an index");
+                    r.list = true;
+                    for (std::size_t k = 0; k < f->size(*c); ++k) r.values.push_back(f->element(*c, k));
+                    return r;
+                }
+                if (*index >= f->size(*c))
+                    throw Stop("\"" + target + "\": index " + std::to_string(*index) + " is past the end (" +
+                               std::to_string(f->size(*c)) + " entries)");
+                current = f->element(*c, *index);
+            } else {
+                if (index) throw Stop("\"" + target + "\": " + name + " is not an array");
+                current = f->value(*c);
+            }
+        }
+        r.values.push_back(current);
+        return r;
+    }
+
+    SceneObject& target_object(const std::string& target) {
+        Resolved r = resolve(target);
+        if (r.list || r.values.size() != 1) throw Stop("\"" + target + "\" names a list, not one object");
+        SceneObject* o = object_of(r.values[0]);
+        if (!o) throw Stop("\"" + target + "\" is " + value_text(r.values[0]) + ", not an object");
+        return *o;
+    }
+
+    // ---- commands ----
+
+    void execute(const ScenarioLine& l) {
+        const std::string& verb = l.words[0];
+        if (verb == "store") return store();
+        if (verb == "load") return load(arg(1));
+        if (verb == "wait") return run_frames(std::stod(arg(1)));
+        if (verb == "timescale") return engine_.set_time_scale(std::stof(arg(1)));
+        if (verb == "press") return press();
+        if (verb == "online") {
+            engine_.device().reachability = arg(1) == "on" ? Reachability::LocalNetwork : Reachability::NotReachable;
+            return;
+        }
+        if (verb == "mark") {
+            log_mark_ = capture_.lines().size();
+            event_mark_ = engine_.analytics().events().size();
+            return;
+        }
+        if (verb == "print") return print(arg(1));
+        if (verb == "expect") return expect();
+        throw Stop("\"" + verb + "\" is not available yet in this version of the game");
+    }
+
+    void store() {
+        Store& s = engine_.store();
+        const std::string& what = line_->words[1];
+        if (what == "clear") s.clear();
+        else if (what == "int") s.write_int(arg(2), static_cast<int32_t>(std::stoll(arg(3))));
+        else s.write_string(arg(2), text_from(3));
+    }
+
+    void load(const std::string& scene) {
+        std::filesystem::path file = scene;
+        if (file.extension() == ".json") {
+            if (file.is_relative()) file = script_.file.parent_path() / file;
+        } else {
+            file = engine_.scene_path(scene);
+        }
+        engine_.load_scene_file(file);
+        engine_.frame(frame_length);
+    }
+
+    void run_frames(double seconds) {
+        long frames = std::lround(seconds / frame_length);
+        for (long i = 0; i < frames; ++i) engine_.frame(frame_length);
+    }
+
+    void press() {
+        std::string op = arg(1);
+        std::optional<std::string> value;
+        if (line_->words.size() == 3) value = arg(2);
+        Button* best = nullptr;
+        int best_order = std::numeric_limits<int>::min();
+        std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
+            if (!o.active_in_hierarchy()) return;
+            if (auto* c = o.get_component<Canvas>()) order = c->order;
+            auto* b = o.get_component<Button>();
+            if (b && b->enabled() && b->interactable &&
+                (value ? b->OnClick.calls_operation(op, *value) : b->OnClick.calls_operation(op)) &&
+                order >= best_order) {
+                best = b;
+                best_order = order;
+            }
+            for (auto& child : o.children()) walk(*child, order);
+        };
+        for (auto& root : engine_.roots()) walk(*root, std::numeric_limits<int>::min());
+        if (!best)
+            throw Stop("expected an active button that calls " + op + (value ? " " + *value : "") + ", got none");
+        best->press();
+    }
+
+    void print(const std::string& what) {
+        if (what == "store") {
+            for (auto& e : engine_.store().entries())
+                out_ << e.key << '\t' << (e.is_int ? std::to_string(e.int_value) : "\"" + e.string_value + "\"") << '\n';
+        } else if (what == "log") {
+            for (std::size_t i = log_mark_; i < capture_.lines().size(); ++i)
+                out_ << to_string(capture_.lines()[i].level) << '\t' << capture_.lines()[i].text << '\n';
+        } else if (what == "events") {
+            auto& events = engine_.analytics().events();
+            for (std::size_t i = event_mark_; i < events.size(); ++i) out_ << events[i].name << '\n';
+        } else if (what == "tree") {
+            std::function<void(const SceneObject&, int)> walk = [&](const SceneObject& o, int depth) {
+                out_ << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name << (o.active_self() ? "" : " (off)");
+                if (!o.tag.empty()) out_ << " #" << o.tag;
+                for (auto& c : o.components()) out_ << " [" << c->type().name << "]";
+                out_ << '\n';
+                for (auto& child : o.children()) walk(*child, depth + 1);
+            };
+            for (auto& root : engine_.roots()) walk(*root, 0);
+        } else {
+            Resolved r = resolve(what);
+            for (std::size_t i = 0; i < r.values.size(); ++i) {
+                if (SceneObject* o = object_of(r.values[i]))
+                    out_ << i << '\t' << o->path() << '\t' << o->tag << '\t' << (o->active_self() ? "on" : "off") << '\n';
+                else out_ << i << '\t' << value_text(r.values[i]) << '\n';
+            }
+        }
+    }
+
+    static std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+    void expect() {
+        const auto& w = line_->words;
+        const std::string& what = w[1];
+        if (what == "store") {
+            std::string key = arg(2), want = text_from(3);
+            std::string got;
+            bool has_int = false, has_string = false;
+            for (auto& e : engine_.store().entries()) {
+                if (e.key != key) continue;
+                if (e.is_int) has_int = true, got = std::to_string(e.int_value);
+                else if (!has_int) has_string = true, got = e.string_value;
+            }
+            // A key never written reads 0 as an integer and "" as a string.
+            if (!has_int && !has_string) got = is_number(want, true) ? "0" : "";
+            check(got == want, "store " + key + " = " + quote(want), quote(got));
+        } else if (what == "active") {
+            SceneObject& o = target_object(arg(2));
+            bool want = w[3] == "on";
+            check(o.active_self() == want, o.path() + " " + w[3], o.active_self() ? "on" : "off");
+        } else if (what == "text") {
+            SceneObject& o = target_object(arg(2));
+            auto* t = o.get_component<Text>();
+            if (!t) t = o.get_component_in_children<Text>(true);
+            if (!t) throw Stop("expected a text label on " + o.path() + ", got none");
+            std::string want = text_from(3);
+            check(t->text == want, "text " + quote(want) + " on " + o.path(), quote(t->text));
+        } else if (what == "log" || what == "no-log") {
+            LogLevel level = w[2] == "info" ? LogLevel::Info : LogLevel::Error;
+            std::string want = text_from(3);
+            bool seen = false;
+            for (std::size_t i = log_mark_; i < capture_.lines().size(); ++i)
+                if (capture_.lines()[i].level == level && capture_.lines()[i].text == want) seen = true;
+            if (what == "log") check(seen, "log " + w[2] + " " + quote(want), recent_log());
+            else check(!seen, "no log " + w[2] + " " + quote(want), "it was logged");
+        } else if (what == "event" || what == "no-event") {
+            std::string name = arg(2);
+            int count = 0;
+            auto& events = engine_.analytics().events();
+            for (std::size_t i = event_mark_; i < events.size(); ++i)
+                if (events[i].name == name) ++count;
+            if (what == "no-event") check(count == 0, "no event " + name, std::to_string(count));
+            else if (w.size() == 4) check(count == std::stoi(arg(3)), "event " + name + " " + arg(3) + " times", std::to_string(count));
+            else check(count > 0, "event " + name, "none");
+        } else if (what == "value") {
+            std::string target = arg(2), want = text_from(3);
+            Resolved r = resolve(target);
+            if (r.list || r.values.size() != 1) throw Stop("\"" + target + "\" names a list, not one value");
+            const Value& v = r.values[0];
+            bool ok;
+            if (auto* f = std::get_if<float>(&v); f && is_number(want, false)) {
+                double b = std::stod(want);
+                ok = std::abs(*f - b) <= 1e-4 * std::max(1.0, std::abs(b));
+            } else {
+                ok = value_text(v) == want;
+            }
+            check(ok, target + " = " + want, value_text(v));
+        } else if (what == "copies") {
+            std::string name = arg(2);
+            if (name.rfind("template:", 0) == 0) name = name.substr(9);
+            SceneObject* t = engine_.find_template(name);
+            if (!t) throw Stop("expected a template \"" + name + "\", got none");
+            int got = engine_.count_copies(*t);
+            check(got == std::stoi(arg(3)), arg(3) + " copies of " + name, std::to_string(got));
+        }
+    }
+
+    std::string recent_log() const {
+        std::string s;
+        std::size_t n = capture_.lines().size();
+        std::size_t from = n - std::min<std::size_t>(n - log_mark_, 5);
+        for (std::size_t i = from; i < n; ++i)
+            s += std::string(i == from ? "" : " | ") + to_string(capture_.lines()[i].level) + " " + quote(capture_.lines()[i].text);
+        return s.empty() ? "no log lines" : s;
+    }
+
+    Engine& engine_;
+    const ScenarioScript& script_;
+    std::ostream& out_;
+    LogCapture capture_;
+    const ScenarioLine* line_ = nullptr;
+    std::size_t log_mark_ = 0;
+    std::size_t event_mark_ = 0;
+    int passed_ = 0;
+    int failed_ = 0;
+};
+
+}  // namespace
+
+int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out) {
+    Runner runner(engine, script, out);
+    return runner.run();
+}
+
+}  // namespace ih

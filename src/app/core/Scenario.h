@@ -1,0 +1,37 @@
+#pragma once
+// Scenarios: headless scripts that drive the game as a player would and check its state.
+// One command per line, '#' starts a comment line. Every command of the language is parsed;
+// those whose machinery does not exist yet fail with a clear message when they run.
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ih {
+
+class Engine;
+
+struct ScenarioLine {
+    int number = 0;
+    std::string text;                 // the command's text, comments and outer blanks removed
+    std::vector<std::string> words;   // blank-separated words; a double-quoted word unquoted
+    std::vector<std::size_t> starts;  // where each word starts in `text`
+    std::vector<bool> quoted;
+};
+
+struct ScenarioScript {
+    std::filesystem::path file;
+    std::vector<ScenarioLine> lines;
+};
+
+// Reads and checks a script's grammar. Throws std::runtime_error with "FILE:LINE: ..." on a
+// malformed line or an unreadable file.
+ScenarioScript parse_scenario(const std::filesystem::path& file);
+ScenarioScript parse_scenario_text(const std::string& text, const std::filesystem::path& file);
+
+// Runs a script on an engine. Returns 0 when every expectation held, 1 otherwise (reported as
+// "FILE:LINE: expected ..., got ..." on `out`), 2 when a scene file was broken.
+int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out);
+
+}  // namespace ih

@@ -1,0 +1,31 @@
+#include "platform/analytics/Analytics.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+namespace ih {
+
+Analytics::Analytics(const std::filesystem::path& file) : file_(file) {
+    if (!file_.empty()) out_.open(file_, std::ios::app | std::ios::binary);
+}
+
+void Analytics::log_event(const std::string& name) { append({name, std::nullopt, 0.0}); }
+
+void Analytics::log_event(const std::string& name, const std::string& parameter, double value) {
+    append({name, parameter, value});
+}
+
+void Analytics::append(const AnalyticsEvent& event) {
+    events_.push_back(event);
+    if (!out_) return;
+    nlohmann::json line;
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    line["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 1000.0;
+    line["event"] = event.name;
+    if (event.parameter) line["parameters"] = {{*event.parameter, event.value}};
+    // Names may hold any bytes; replace invalid UTF-8 rather than throw.
+    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out_.flush();
+}
+
+}  // namespace ih

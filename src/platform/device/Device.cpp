@@ -1,0 +1,59 @@
+#include "platform/device/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/log/Log.h"
+
+extern char** environ;
+
+namespace ih {
+
+Device::Device(Log& log, uint64_t seed) : log_(log), rng_(seed) {}
+
+int Device::random_int(int min, int max_exclusive) {
+    if (max_exclusive <= min) return min;
+    std::uniform_int_distribution<int> dist(min, max_exclusive - 1);
+    return dist(rng_);
+}
+
+namespace {
+
+bool is_web_address(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    bool scheme_ok = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    // Control characters never belong in an address handed to another program.
+    bool clean = std::none_of(url.begin(), url.end(),
+                              [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    return scheme_ok && clean && url.size() > lower.find("//") + 2;
+}
+
+}  // namespace
+
+bool Device::open_url(const std::string& url) {
+    if (!is_web_address(url)) {
+        log_.error("Refused to open the address \"" + url + "\": only http and https addresses are opened");
+        return false;
+    }
+    opened_urls.push_back(url);
+    if (!url_opener) return true;
+    return url_opener(url);
+}
+
+bool spawn_browser(const std::string& url) {
+    pid_t pid = 0;
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    // Reaped without blocking the game: xdg-open returns once the browser is launched.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+}  // namespace ih

@@ -1,0 +1,54 @@
+#pragma once
+// What the game may ask of the phone or desktop it runs on. The front end fills in the screen
+// and display facts; headless runs keep the defaults below so they are deterministic.
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ih {
+
+class Log;
+
+enum class Reachability { NotReachable, Carrier, LocalNetwork };
+
+class Device {
+public:
+    static constexpr int sleep_never = -1;
+
+    explicit Device(Log& log, uint64_t seed = 0);
+
+    int screen_width = 1920;
+    int screen_height = 1080;
+    int refresh_rate = 60;
+    int target_frame_rate = -1;   // -1: the platform's default
+    int sleep_timeout = -2;       // -2: the system setting, -1: never sleep
+    float sound_volume = 1.0f;    // global volume, 0 mutes everything
+    Reachability reachability = Reachability::LocalNetwork;
+    bool offline_forced = false;  // --offline: reachability stays NotReachable
+
+    Reachability internet_reachability() const {
+        return offline_forced ? Reachability::NotReachable : reachability;
+    }
+
+    // Uniform integer in [min, max_exclusive); max_exclusive <= min gives min.
+    int random_int(int min, int max_exclusive);
+    void reseed(uint64_t seed) { rng_.seed(seed); }
+
+    // Opens http and https addresses in the system browser, without a shell; anything else is
+    // refused with an error line. Returns whether the address was handed to the opener.
+    bool open_url(const std::string& url);
+    // The front end decides how an address is opened; headless runs only record it.
+    std::function<bool(const std::string&)> url_opener;
+    std::vector<std::string> opened_urls;
+
+private:
+    Log& log_;
+    std::mt19937_64 rng_;
+};
+
+// Starts the desktop's browser (xdg-open) on the address, directly with posix_spawnp.
+bool spawn_browser(const std::string& url);
+
+}  // namespace ih

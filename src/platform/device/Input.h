@@ -1,0 +1,27 @@
+#pragma once
+// The one input state the engine reads, filled alike by the desktop client (touch, mouse and
+// keys), the scenarios and the autoplay. Cleared of per-frame parts after each frame.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace ih {
+
+struct Input {
+    glm::vec2 move{0.0f};        // x strafe right, y forward; length at most 1
+    glm::vec2 look{0.0f};        // degrees this frame: x yaw right, y pitch up
+    std::vector<glm::vec2> presses;  // pointer presses this frame, in window pixels (origin top-left)
+    std::string typed;           // text typed on a physical keyboard this frame (UTF-8)
+    bool enter_pressed = false;
+    bool backspace_pressed = false;
+
+    void end_frame() {
+        look = glm::vec2(0.0f);
+        presses.clear();
+        typed.clear();
+        enter_pressed = false;
+        backspace_pressed = false;
+    }
+};
+
+}  // namespace ih

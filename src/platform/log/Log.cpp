@@ -1,0 +1,61 @@
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+
+namespace ih {
+
+const char* to_string(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
+
+void Log::write(LogLevel level, const std::string& text) {
+    LogLine line{level, text};
+    // A sink may log; copy so such a call cannot invalidate the loop.
+    auto sinks = sinks_;
+    for (auto& entry : sinks) entry.sink(line);
+}
+
+int Log::add_sink(Sink sink) {
+    sinks_.push_back({next_id_, std::move(sink)});
+    return next_id_++;
+}
+
+void Log::remove_sink(int id) {
+    std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
+}
+
+Log::Sink console_sink(LogLevel min_level, bool quiet) {
+    return [min_level, quiet](const LogLine& line) {
+        if (quiet || line.level < min_level) return;
+        std::cerr << to_string(line.level) << ": " << line.text << '\n';
+    };
+}
+
+Log::Sink file_sink(const std::filesystem::path& path) {
+    auto out = std::make_shared<std::ofstream>(path, std::ios::app | std::ios::binary);
+    if (!*out) throw std::runtime_error("cannot open the log file '" + path.string() + "'");
+    return [out](const LogLine& line) {
+        auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        *out << stamp << ' ' << to_string(line.level) << ' ' << line.text << '\n';
+        out->flush();
+    };
+}
+
+LogCapture::LogCapture(Log& log) : log_(log) {
+    id_ = log_.add_sink([this](const LogLine& line) { lines_.push_back(line); });
+}
+
+LogCapture::~LogCapture() { log_.remove_sink(id_); }
+
+bool LogCapture::contains(LogLevel level, const std::string& text) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.level == level && l.text == text; });
+}
+
+}  // namespace ih

@@ -1,0 +1,68 @@
+#pragma once
+// The game's log: two levels, exact texts. Sinks see every line; each filters for itself.
+// Lives as long as the Engine that owns it.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ih {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+const char* to_string(LogLevel level);
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    void info(const std::string& text) { write(LogLevel::Info, text); }
+    void error(const std::string& text) { write(LogLevel::Error, text); }
+    void write(LogLevel level, const std::string& text);
+
+    // Returns an id for remove_sink; sinks are called in the order they were added.
+    int add_sink(Sink sink);
+    void remove_sink(int id);
+
+private:
+    struct Entry {
+        int id;
+        Sink sink;
+    };
+    std::vector<Entry> sinks_;
+    int next_id_ = 1;
+};
+
+// Console sink: lines at or above `min_level` go to standard error; `quiet` drops everything.
+Log::Sink console_sink(LogLevel min_level, bool quiet = false);
+
+// File sink: every line, with a UTC timestamp and level, appended to `path` and flushed per line
+// so a crash loses no line. Throws std::runtime_error when the file cannot be opened.
+Log::Sink file_sink(const std::filesystem::path& path);
+
+// Capture sink for tests and scenarios: every line kept in memory.
+class LogCapture {
+public:
+    explicit LogCapture(Log& log);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+    bool contains(LogLevel level, const std::string& text) const;
+
+private:
+    Log& log_;
+    int id_;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace ih

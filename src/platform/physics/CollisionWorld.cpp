@@ -1,0 +1,297 @@
+#include "platform/physics/CollisionWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace ih {
+
+namespace {
+
+// Broadphase groups: pairs form only between a trigger and a solid box, so the narrow phase
+// never spends time on furniture resting on the floor.
+constexpr int solid_group = 1;
+constexpr int trigger_group = 2;
+
+btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+void check_layer(int layer) {
+    if (layer < 0 || layer > 31)
+        throw std::invalid_argument("collider layer " + std::to_string(layer) + " is outside 0..31");
+}
+
+using Pair = std::pair<ColliderId, ColliderId>;  // trigger, other
+
+struct Collider {
+    ColliderId id = no_collider;
+    BoxDesc desc;
+    Pose pose;
+    // World-space box, kept for the exact ray test.
+    glm::vec3 centre{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 half{0.5f};
+    std::unique_ptr<btBoxShape> shape;
+    btCollisionObject object;
+    bool in_world = false;
+};
+
+}  // namespace
+
+struct CollisionWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::unordered_map<ColliderId, std::unique_ptr<Collider>> colliders;
+    std::vector<Pair> overlaps;  // sorted; as of the last update_triggers()
+    ColliderId next_id = 1;
+
+    ~Impl() {
+        // The map dies before the world, which would otherwise reach into freed objects.
+        for (auto& [id, c] : colliders) unlink(*c);
+    }
+
+    Collider* find(ColliderId id) const {
+        auto it = colliders.find(id);
+        return it == colliders.end() ? nullptr : it->second.get();
+    }
+
+    void link(Collider& c) {
+        if (c.in_world || !c.desc.enabled) return;
+        if (c.desc.trigger)
+            world.addCollisionObject(&c.object, trigger_group, solid_group);
+        else
+            world.addCollisionObject(&c.object, solid_group, trigger_group);
+        // Pads the broadphase box like every later move does, so all boxes are padded alike.
+        world.updateSingleAabb(&c.object);
+        c.in_world = true;
+    }
+
+    void unlink(Collider& c) {
+        if (!c.in_world) return;
+        world.removeCollisionObject(&c.object);
+        c.in_world = false;
+    }
+
+    // Recomputes the world box; returns whether the extents changed, which needs a new shape.
+    static bool place(Collider& c, const Pose& pose) {
+        c.pose = pose;
+        glm::vec3 half = glm::abs(c.desc.size * pose.scale) * 0.5f;
+        c.rotation = glm::normalize(pose.rotation);
+        c.centre = pose.position + c.rotation * (c.desc.centre * pose.scale);
+        btTransform t(btQuaternion(c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w), to_bt(c.centre));
+        c.object.setWorldTransform(t);
+        bool resized = !c.shape || half != c.half;
+        c.half = half;
+        return resized;
+    }
+
+    void rebuild_shape(Collider& c) {
+        bool was_in = c.in_world;
+        unlink(c);  // the broadphase and cached pair algorithms must not see the old shape
+        c.shape = std::make_unique<btBoxShape>(to_bt(c.half));
+        // No margin: the shape is exactly the box, whichever Bullet algorithm reads it.
+        c.shape->setMargin(0.0f);
+        c.object.setCollisionShape(c.shape.get());
+        if (was_in) link(c);
+    }
+};
+
+namespace {
+
+// Slab test against the oriented box. Bullet's own convex-cast ray stops up to a centimetre
+// short of the surface and drops hits near edges, so the broadphase only picks candidates.
+std::optional<float> ray_box_distance(const Collider& c, glm::vec3 origin, glm::vec3 dir) {
+    glm::quat inv = glm::conjugate(c.rotation);
+    glm::vec3 o = inv * (origin - c.centre);
+    glm::vec3 d = inv * dir;
+    float t_near = -std::numeric_limits<float>::infinity();
+    float t_far = std::numeric_limits<float>::infinity();
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == 0.0f) {
+            if (std::abs(o[a]) > c.half[a]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-c.half[a] - o[a]) / d[a];
+        float t2 = (c.half[a] - o[a]) / d[a];
+        if (t1 > t2) std::swap(t1, t2);
+        t_near = std::max(t_near, t1);
+        t_far = std::min(t_far, t2);
+    }
+    if (t_near > t_far || t_near < 0.0f) return std::nullopt;
+    return t_near;
+}
+
+struct NearestBoxRay : btBroadphaseRayCallback {
+    glm::vec3 origin;
+    glm::vec3 dir;  // unit length
+    float max_distance;
+    uint32_t layer_mask;
+    const Collider* best = nullptr;
+    float best_distance = 0.0f;
+
+    NearestBoxRay(glm::vec3 o, glm::vec3 d, float reach, float max_d, uint32_t mask)
+        : origin(o), dir(d), max_distance(max_d), layer_mask(mask) {
+        // The same set-up Bullet's own ray does before walking the tree.
+        for (int a = 0; a < 3; ++a) {
+            m_rayDirectionInverse[a] = d[a] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[a];
+            m_signs[a] = m_rayDirectionInverse[a] < 0.0f;
+        }
+        m_lambda_max = reach;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* c = static_cast<const Collider*>(object->getUserPointer());
+        // Disabled boxes are out of the world, so they never get here.
+        if (c->desc.trigger || !(layer_mask & (1u << c->desc.layer))) return true;
+        std::optional<float> t = ray_box_distance(*c, origin, dir);
+        if (!t || *t > max_distance) return true;
+        if (!best || *t < best_distance || (*t == best_distance && c->id < best->id)) {
+            best = c;
+            best_distance = *t;
+        }
+        return true;
+    }
+};
+
+bool is_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+CollisionWorld::CollisionWorld() : impl_(std::make_unique<Impl>()) {}
+CollisionWorld::~CollisionWorld() = default;
+
+ColliderId CollisionWorld::add_box(const BoxDesc& desc, const Pose& pose) {
+    check_layer(desc.layer);
+    if (impl_->next_id == no_collider) throw std::overflow_error("collision world ran out of collider ids");
+    auto c = std::make_unique<Collider>();
+    c->id = impl_->next_id++;
+    c->desc = desc;
+    c->object.setUserPointer(c.get());
+    Impl::place(*c, pose);
+    impl_->rebuild_shape(*c);
+    impl_->link(*c);
+    ColliderId id = c->id;
+    impl_->colliders.emplace(id, std::move(c));
+    return id;
+}
+
+void CollisionWorld::remove(ColliderId id) {
+    auto it = impl_->colliders.find(id);
+    if (it == impl_->colliders.end()) return;
+    impl_->unlink(*it->second);
+    impl_->colliders.erase(it);
+}
+
+void CollisionWorld::set_pose(ColliderId id, const Pose& pose) {
+    Collider* c = impl_->find(id);
+    if (!c) return;
+    if (Impl::place(*c, pose))
+        impl_->rebuild_shape(*c);
+    else if (c->in_world)
+        impl_->world.updateSingleAabb(&c->object);
+}
+
+void CollisionWorld::set_desc(ColliderId id, const BoxDesc& desc) {
+    check_layer(desc.layer);
+    Collider* c = impl_->find(id);
+    if (!c) return;
+    impl_->unlink(*c);  // the trigger flag picks the broadphase group
+    c->desc = desc;
+    if (Impl::place(*c, c->pose)) impl_->rebuild_shape(*c);
+    impl_->link(*c);
+}
+
+void CollisionWorld::set_enabled(ColliderId id, bool enabled) {
+    Collider* c = impl_->find(id);
+    if (!c || c->desc.enabled == enabled) return;
+    c->desc.enabled = enabled;
+    if (enabled)
+        impl_->link(*c);
+    else
+        impl_->unlink(*c);
+}
+
+bool CollisionWorld::contains(ColliderId id) const { return impl_->find(id) != nullptr; }
+
+std::optional<RayHit> CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                              uint32_t layer_mask) const {
+    float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || !is_finite(origin)) return std::nullopt;
+    if (!(max_distance >= 0.0f) || layer_mask == 0) return std::nullopt;  // also rejects NaN
+    glm::vec3 dir = direction / length;
+
+    // Walk no further than the far corner of everything in the world, so an unbounded ray
+    // still gives Bullet a finite segment.
+    btVector3 lo, hi;
+    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    float far_corner = 0.0f;
+    for (int a = 0; a < 3; ++a) {
+        float d = std::max(std::abs(float(lo[a]) - origin[a]), std::abs(float(hi[a]) - origin[a]));
+        far_corner += d * d;
+    }
+    // Padded because the tree's own box test is strict at the segment's end.
+    float reach = std::min(max_distance, std::sqrt(far_corner)) + 0.05f;
+
+    NearestBoxRay ray(origin, dir, reach, max_distance, layer_mask);
+    impl_->broadphase.rayTest(to_bt(origin), to_bt(origin + dir * reach), ray);
+    if (!ray.best) return std::nullopt;
+    return RayHit{ray.best->id, origin + dir * ray.best_distance, ray.best_distance};
+}
+
+std::vector<TriggerEvent> CollisionWorld::update_triggers() {
+    impl_->world.performDiscreteCollisionDetection();
+
+    std::vector<Pair> now;
+    int manifolds = impl_->dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+            touching = m->getContactPoint(p).getDistance() <= 0.0f;
+        if (!touching) continue;
+        auto* a = static_cast<const Collider*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<const Collider*>(m->getBody1()->getUserPointer());
+        if (a->desc.trigger == b->desc.trigger) continue;
+        now.emplace_back(a->desc.trigger ? Pair{a->id, b->id} : Pair{b->id, a->id});
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+
+    std::vector<Pair> left, entered;
+    std::set_difference(impl_->overlaps.begin(), impl_->overlaps.end(), now.begin(), now.end(),
+                        std::back_inserter(left));
+    std::set_difference(now.begin(), now.end(), impl_->overlaps.begin(), impl_->overlaps.end(),
+                        std::back_inserter(entered));
+    impl_->overlaps = std::move(now);
+
+    std::vector<TriggerEvent> events;
+    events.reserve(left.size() + entered.size());
+    for (const Pair& p : left) events.push_back({p.first, p.second, false});
+    for (const Pair& p : entered) events.push_back({p.first, p.second, true});
+    return events;
+}
+
+Ray screen_point_ray(const Pose& camera, float fov_y_degrees, float near_plane, int screen_w, int screen_h,
+                     float px, float py) {
+    // A screen with no area puts every point at its centre rather than dividing by zero.
+    float nx = screen_w > 0 ? 2.0f * px / float(screen_w) - 1.0f : 0.0f;
+    float ny = screen_h > 0 ? 1.0f - 2.0f * py / float(screen_h) : 0.0f;
+    float aspect = screen_w > 0 && screen_h > 0 ? float(screen_w) / float(screen_h) : 1.0f;
+    float tan_half = std::tan(glm::radians(fov_y_degrees) * 0.5f);
+    // Camera space at depth 1: +X right, +Y up, +Z forward.
+    glm::vec3 on_plane(nx * aspect * tan_half, ny * tan_half, 1.0f);
+    glm::quat rotation = glm::normalize(camera.rotation);
+    glm::vec3 through = rotation * on_plane;
+    return {camera.position + through * near_plane, glm::normalize(through)};
+}
+
+}  // namespace ih

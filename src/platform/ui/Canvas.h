@@ -1,0 +1,66 @@
+#pragma once
+// The root of a user-interface panel tree. Its objects are laid out in the 1920x1080 reference
+// space (height fixed at 1080, width following the window's aspect), y down, and drawn in
+// hierarchy order over the 3D view. Field set by the scene: "order" (higher draws on top).
+#include "platform/scene/TypeRegistry.h"
+
+namespace ih {
+
+class Canvas : public Component {
+public:
+    static constexpr const char* type_name = "Canvas";
+    static void describe(Describe<Canvas>& d) { d.field("order", &Canvas::order); }
+
+    int order = 0;
+};
+
+// A rectangle in the reference space, relative to the parent's rectangle. Fields set by the
+// scene: "anchor_min", "anchor_max" (0..1 of the parent, (0,0) top-left), "pivot" (0..1 of
+// itself), "position" (pivot offset from the anchors, reference pixels) and "size" (added to
+// the anchors' span, so stretched rects use it as a margin).
+class Rect : public Component {
+public:
+    static constexpr const char* type_name = "Rect";
+    static void describe(Describe<Rect>& d) {
+        d.field("anchor_min", &Rect::anchor_min)
+            .field("anchor_max", &Rect::anchor_max)
+            .field("pivot", &Rect::pivot)
+            .field("position", &Rect::position)
+            .field("size", &Rect::size);
+    }
+
+    glm::vec2 anchor_min{0.5f};
+    glm::vec2 anchor_max{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 position{0.0f};
+    glm::vec2 size{100.0f};
+};
+
+// A filled, optionally rounded rectangle. Fields: "color", "corner_radius" (reference pixels).
+class Image : public Component {
+public:
+    static constexpr const char* type_name = "Image";
+    static void describe(Describe<Image>& d) { d.field("color", &Image::color).field("corner_radius", &Image::corner_radius); }
+
+    Color color{1, 1, 1, 1};
+    float corner_radius = 0.0f;
+};
+
+// A text label; the text understands colour markup (<color=Red>..</color>, <color=#RRGGBB>).
+// Fields: "text", "color", "size" (reference pixels), "align" (left, center, right).
+// A label on an object without a Rect is drawn in the world at the object's position, facing
+// along its forward, "size" then in centimetres of letter height.
+class Text : public Component {
+public:
+    static constexpr const char* type_name = "Text";
+    static void describe(Describe<Text>& d) {
+        d.field("text", &Text::text).field("color", &Text::color).field("size", &Text::size).field("align", &Text::align);
+    }
+
+    std::string text;
+    Color color{0, 0, 0, 1};
+    float size = 36.0f;
+    std::string align = "center";
+};
+
+}  // namespace ih

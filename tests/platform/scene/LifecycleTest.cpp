@@ -1,0 +1,165 @@
+// The order of the component hooks and of one frame, recorded by a small scene.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/Engine.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace ih {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Writes every hook it gets into the journal as "Name.hook".
+class Recorder : public Component {
+public:
+    static constexpr const char* type_name = "Recorder";
+    static void describe(Describe<Recorder>& d) {
+        d.field("label", &Recorder::label)
+            .field("activate_on_start", &Recorder::activate_on_start)
+            .op("Ping", &Recorder::Ping);
+    }
+    std::string label;
+    ObjectRef activate_on_start;
+
+    void note(const std::string& hook) { journal->push_back(label + "." + hook); }
+    void on_create() override { note("create"); }
+    void on_activate() override { note("activate"); }
+    void on_deactivate() override { note("deactivate"); }
+    void on_start() override {
+        note("start");
+        if (auto* o = activate_on_start.get()) o->set_active(true);
+    }
+    void on_frame() override { note("frame"); }
+    void on_physics_step() override { note("physics"); }
+    void on_remove() override { note("remove"); }
+    void Ping() { note("Ping"); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal = &lines;
+        engine.types().add<Recorder>();
+    }
+    void TearDown() override { journal = nullptr; }
+
+    void load_file(const std::string& text) {
+        auto path = std::filesystem::temp_directory_path() / ("lifecycle-" + std::to_string(::getpid()) + ".json");
+        {
+            std::ofstream(path) << text;
+        }
+        engine.load_scene_file(path);
+        std::filesystem::remove(path);
+    }
+
+    std::vector<std::string> take() { return std::exchange(lines, {}); }
+
+    std::vector<std::string> lines;
+    Engine engine;
+};
+
+const char* two_level_scene = R"({
+  "objects": [
+    {"name": "A", "components": [{"type": "Recorder", "label": "A1"}, {"type": "Recorder", "label": "A2"}],
+     "children": [
+       {"name": "B", "components": [{"type": "Recorder", "label": "B", "activate_on_start": "@C"}]}
+     ]},
+    {"name": "C", "active": false, "components": [{"type": "Recorder", "label": "C"}]}
+  ]
+})";
+
+TEST_F(Lifecycle, SceneLoadCreatesAndActivatesAllBeforeAnyStartThenFramesInOrder) {
+    load_file(two_level_scene);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A1.create", "A1.activate", "A2.create", "A2.activate", "B.create",
+                                               "B.activate"}));
+    engine.frame(1.0 / 60.0);
+    // Starts in scene order; B activates C from its start, so C is created right there and started next frame.
+    EXPECT_EQ(take(), (std::vector<std::string>{"A1.start", "A2.start", "B.start", "C.create", "C.activate",
+                                               "A1.frame", "A2.frame", "B.frame"}));
+    engine.frame(1.0 / 60.0);
+    // 2/60 s have now passed: the first 0.02 s physics step runs, after the start of C.
+    EXPECT_EQ(take(), (std::vector<std::string>{"C.start", "A1.physics", "A2.physics", "B.physics", "C.physics",
+                                               "A1.frame", "A2.frame", "B.frame", "C.frame"}));
+}
+
+TEST_F(Lifecycle, DeactivationDisableAndRemovalHooks) {
+    load_file(two_level_scene);
+    engine.frame(1.0 / 60.0);
+    take();
+    SceneObject* a = engine.find_path("A");
+    a->set_active(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A1.deactivate", "A2.deactivate", "B.deactivate"}));
+    a->set_active(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A1.activate", "A2.activate", "B.activate"}));
+    a->components()[1]->set_enabled(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A2.deactivate"}));
+
+    engine.remove(*a);
+    EXPECT_TRUE(a->ref().alive()) << "removal waits for the end of the frame";
+    ObjectRef handle = a->ref();
+    ObjectRef child = a->find_child("B")->ref();
+    engine.frame(1.0 / 60.0);
+    auto got = take();
+    std::vector<std::string> tail(got.end() - 5, got.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"A1.deactivate", "B.deactivate", "A1.remove", "A2.remove", "B.remove"}));
+    EXPECT_FALSE(handle.alive());
+    EXPECT_FALSE(child.alive());
+    EXPECT_EQ(handle.get(), nullptr);
+}
+
+TEST_F(Lifecycle, InactiveObjectIsCreatedAtFirstActivationOnly) {
+    load_file(R"({"objects": [{"name": "P", "active": false, "children": [
+        {"name": "Q", "components": [{"type": "Recorder", "label": "Q"}]}]}]})");
+    engine.frame(1.0 / 60.0);
+    EXPECT_TRUE(take().empty());
+    engine.find_path("P")->set_active(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Q.create", "Q.activate"}));
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Q.start", "Q.physics", "Q.frame"}));
+}
+
+TEST_F(Lifecycle, CopyIsCreatedInsideTheCallAndStartedNextFrame) {
+    load_file(R"({
+      "objects": [{"name": "Holder", "components": [{"type": "Recorder", "label": "H", "activate_on_start": "@template:T"}]}],
+      "templates": [{"name": "T", "components": [{"type": "Recorder", "label": "T", "activate_on_start": "@template:T/Inner"}],
+                     "children": [{"name": "Inner"}]}]
+    })");
+    engine.frame(1.0 / 60.0);
+    take();
+    SceneObject* tmpl = engine.find_template("T");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_FALSE(tmpl->active_in_hierarchy()) << "a template never runs hooks";
+
+    SceneObject& copy = engine.create_copy(*tmpl);
+    EXPECT_EQ(take(), (std::vector<std::string>{"T.create", "T.activate"}));
+    auto* rec = copy.get_component<Recorder>();
+    EXPECT_EQ(rec->activate_on_start.get(), copy.find_child("Inner")) << "inner reference redirected to the copy";
+    auto* holder = engine.find_path("Holder")->get_component<Recorder>();
+    EXPECT_EQ(holder->activate_on_start.get(), tmpl) << "outside references are kept";
+    EXPECT_EQ(engine.count_copies(*tmpl), 1);
+
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"T.start", "H.physics", "T.physics", "H.frame", "T.frame"}));
+}
+
+TEST_F(Lifecycle, SurvivingObjectsKeepStateAcrossLoadsAndRunNoHooksAgain) {
+    load_file(R"({"objects": [{"name": "Keep", "components": [{"type": "Recorder", "label": "K"}]},
+                              {"name": "Drop", "components": [{"type": "Recorder", "label": "D"}]}]})");
+    engine.frame(1.0 / 60.0);
+    SceneObject* keep = engine.find_path("Keep");
+    engine.keep_across_loads(*keep);
+    keep->transform().set_local_position({1, 2, 3});
+    ObjectRef kept = keep->ref();
+    take();
+    load_file(R"({"objects": [{"name": "New", "components": [{"type": "Recorder", "label": "N"}]}]})");
+    EXPECT_EQ(take(), (std::vector<std::string>{"D.deactivate", "D.remove", "N.create", "N.activate"}));
+    ASSERT_TRUE(kept.alive());
+    EXPECT_EQ(kept->transform().local_position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(engine.find_path("Drop"), nullptr);
+}
+
+}  // namespace
+}  // namespace ih
