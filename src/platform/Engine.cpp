@@ -25,6 +25,7 @@ Engine::Engine(EngineConfig config)
         analytics_ = std::make_unique<Analytics>(config_.data_dir / "analytics.jsonl");
     }
     register_platform_types(types_);
+    install_platform_systems(*this);
 }
 
 Engine::~Engine() {
@@ -522,9 +523,7 @@ void Engine::replace_scene(SceneBuild& build) {
     build.roots.clear();
     std::vector<ObjectRef> fresh;
     for (std::size_t i = first_new; i < roots_.size(); ++i) fresh.push_back(roots_[i]->ref());
-    for (auto& s : systems_)
-        for (auto& ref : fresh)
-            if (SceneObject* obj = ref.get()) s->scene_built(*obj);
+    for (auto& s : systems_) s->scene_built();
     for (auto& ref : fresh)
         if (SceneObject* obj = ref.get()) make_live(*obj);
     for (auto& ref : fresh)

@@ -134,7 +134,8 @@ public:
     // Engine systems that mirror scene state (physics, navigation) hook in here.
     struct System {
         virtual ~System() = default;
-        virtual void scene_built(SceneObject& /*root*/) {}
+        // After a load attached the new objects, before any of their hooks run.
+        virtual void scene_built() {}
         virtual void physics_step(double /*dt*/) {}
         virtual void frame_end() {}
     };
@@ -217,7 +218,9 @@ private:
     uint64_t camera_stamp_ = 0;
 };
 
-// Registers the engine's own component types (UI, visuals, tweens...).
+// Registers the engine's own component types (UI, visuals, tweens, physics, navigation...).
 void register_platform_types(TypeRegistry& types);
+// Adds the engine's systems (navigation, then physics) to a new engine.
+void install_platform_systems(Engine& engine);
 
 }  // namespace ih

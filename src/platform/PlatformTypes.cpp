@@ -1,4 +1,9 @@
 #include "platform/Engine.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/player/FirstPersonController.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -20,6 +25,17 @@ void register_platform_types(TypeRegistry& types) {
     types.add<Image>();
     types.add<Text>();
     types.add<Button>();
+    types.add<BoxCollider>();
+    types.add<NavSurface>();
+    types.add<NavObstacle>();
+    types.add<NavAgent>();
+    types.add<FirstPersonController>();
+}
+
+void install_platform_systems(Engine& engine) {
+    // Order matters: the crowd moves before trigger contacts are reported.
+    engine.add_system(std::make_unique<NavigationSystem>(engine));
+    engine.add_system(std::make_unique<PhysicsSystem>(engine));
 }
 
 }  // namespace ih

@@ -9,6 +9,9 @@
 #include <stdexcept>
 
 #include "platform/Engine.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/player/FirstPersonController.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -362,8 +365,92 @@ private:
             return;
         }
         if (verb == "print") return print(arg(1));
+        if (verb == "look") return look(target_object(arg(1)));
+        if (verb == "walk") return walk(arg(1));
         if (verb == "expect") return expect();
         throw Stop("\"" + verb + "\" is not available yet in this version of the game");
+    }
+
+    // ---- the player ----
+
+    static glm::vec3 aim_point(SceneObject& target) {
+        if (auto* c = target.get_component<BoxCollider>()) return c->world_centre();
+        return target.transform().position();
+    }
+
+    static float horizontal_distance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+    FirstPersonController* player() { return engine_.find_component<FirstPersonController>(); }
+
+    // Puts the player's eye 2 m in front of the target's collider centre (on the side the player
+    // stands), facing it; the body keeps its height.
+    void look(SceneObject& target) {
+        glm::vec3 centre = aim_point(target);
+        FirstPersonController* p = player();
+        SceneObject* eye_obj = p && p->camera.alive() ? p->camera.get() : nullptr;
+        if (!eye_obj) {
+            Camera* cam = engine_.active_camera();
+            if (!cam) throw Stop("expected a player or a camera to look with, got none");
+            eye_obj = &cam->object();
+        }
+        glm::vec3 eye = eye_obj->transform().position();
+        glm::vec3 side = eye - centre;
+        side.y = 0.0f;
+        if (glm::length(side) < 1e-3f) side = -target.transform().forward();
+        side.y = 0.0f;
+        if (glm::length(side) < 1e-3f) side = glm::vec3(0, 0, -1);
+        glm::vec3 new_eye = centre + glm::normalize(side) * 2.0f;
+        new_eye.y = eye.y;
+        glm::vec3 dir = centre - new_eye;
+        float yaw = glm::degrees(std::atan2(dir.x, dir.z));
+        float pitch = glm::degrees(std::atan2(dir.y, glm::length(glm::vec2(dir.x, dir.z))));
+        if (p) {
+            Transform& body = p->object().transform();
+            body.set_position(body.position() + (new_eye - eye));
+            p->set_view(yaw, pitch);
+        } else {
+            eye_obj->transform().set_position(new_eye);
+            eye_obj->transform().set_rotation(quat_from_euler_degrees({-pitch, yaw, 0.0f}));
+        }
+    }
+
+    // Walks the player along the mesh, a frame at a time at its own speed, until it is within
+    // 2 m of the target, then looks at it.
+    void walk(const std::string& target_name) {
+        SceneObject& target = target_object(target_name);
+        ObjectRef target_ref = target.ref();
+        FirstPersonController* p = player();
+        if (!p) throw Stop("expected a player (FirstPersonController) to walk, got none");
+        const NavMesh* mesh = navigation(engine_).mesh();
+        if (!mesh) throw Stop("expected a navigation mesh to walk on, got none");
+        ObjectRef player_ref = p->object().ref();
+        glm::vec3 goal = aim_point(target);
+        std::vector<glm::vec3> route = mesh->find_path(p->object().transform().position(), goal);
+        if (route.empty() || horizontal_distance(route.back(), goal) > 2.0f)
+            throw Stop("expected to reach " + target_name + ", got no way there" +
+                       (route.empty() ? "" : " (the nearest reachable point is " +
+                                                 std::to_string(horizontal_distance(route.back(), goal)) + " m away)"));
+        const long max_frames = 60L * 120;  // two minutes of walking is lost, not slow
+        long frames = 0;
+        for (std::size_t corner = 1; corner < route.size(); ++corner) {
+            while (true) {
+                if (!player_ref.alive() || !target_ref.alive()) throw Stop("the player or " + target_name + " went away");
+                glm::vec3 feet = p->object().transform().position();
+                if (horizontal_distance(feet, goal) <= 2.0f) return look(*target_ref);
+                if (horizontal_distance(feet, route[corner]) < 0.05f) break;
+                if (++frames > max_frames) throw Stop("expected to reach " + target_name + ", got stuck on the way");
+                glm::vec3 to = route[corner] - feet;
+                float step = std::min(p->speed * static_cast<float>(frame_length), glm::length(glm::vec2(to.x, to.z)));
+                glm::vec3 dir = glm::normalize(glm::vec3(to.x, 0.0f, to.z));
+                p->set_view(glm::degrees(std::atan2(dir.x, dir.z)), p->pitch());
+                p->walk_to(feet + dir * step);
+                engine_.frame(frame_length);
+            }
+        }
+        if (horizontal_distance(p->object().transform().position(), goal) > 2.0f)
+            throw Stop("expected to reach " + target_name + ", got to the end of the route " +
+                       std::to_string(horizontal_distance(p->object().transform().position(), goal)) + " m away");
+        look(*target_ref);
     }
 
     void store() {

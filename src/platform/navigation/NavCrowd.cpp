@@ -1,0 +1,342 @@
+#include "platform/navigation/NavCrowd.h"
+
+#include "platform/navigation/NavMesh.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace ih {
+namespace {
+
+// Doubles whenever it fills; small to start so a quiet gym costs little.
+constexpr int initial_capacity = 32;
+
+// dtCrowd never stops an agent by itself: it only slows it within two radii of the end. An
+// agent this close to its goal (3D) has arrived and is told to stand.
+constexpr float arrive_distance = 0.2f;
+// Braking at half the acceleration leaves margin for the lag of the acceleration limit, so an
+// agent reaches arrive_distance nearly at rest instead of overshooting and circling back.
+constexpr float braking_share = 0.5f;
+// Where others already stand on the goal an agent can't get within arrive_distance and would
+// shuffle round it for ever: with no headway for this long this close, it stops where it is.
+constexpr float give_up_radius = 2.0f;
+constexpr float give_up_time = 1.5f;
+constexpr float headway = 0.05f;
+// The crowd's path end counts as our goal within this; a path cut short ends elsewhere.
+constexpr float goal_match = 0.05f;
+constexpr float goal_ref_extents[3] = {0.5f, 1.0f, 0.5f};
+
+constexpr unsigned char update_flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+
+struct CrowdFree {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+using CrowdPtr = std::unique_ptr<dtCrowd, CrowdFree>;
+
+glm::vec3 from_dt(const float* v) { return {v[0], v[1], v[2]}; }
+
+float positive_or(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
+
+AgentParams sanitized(const AgentParams& p) {
+    const AgentParams d;
+    return {positive_or(p.radius, d.radius), positive_or(p.height, d.height), positive_or(p.max_speed, 0.0f),
+            positive_or(p.max_acceleration, d.max_acceleration)};
+}
+
+dtCrowdAgentParams to_detour(const AgentParams& p, float speed) {
+    dtCrowdAgentParams d{};
+    d.radius = p.radius;
+    d.height = p.height;
+    d.maxAcceleration = p.max_acceleration;
+    d.maxSpeed = speed;
+    // Others and walls within 8 radii (2.4 m for 0.3: over a second at a walk) shape the
+    // steering; farther out they cost neighbour lookups and change little.
+    d.collisionQueryRange = p.radius * 8.0f;
+    d.pathOptimizationRange = p.radius * 30.0f;
+    d.separationWeight = 2.0f;
+    d.updateFlags = update_flags;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    d.userData = nullptr;
+    return d;
+}
+
+}  // namespace
+
+struct NavCrowd::Impl {
+    struct Agent {
+        int slot = -1;
+        AgentParams params;
+        float applied_speed = 0.0f;  // the crowd's max speed for it: lowered while braking
+        bool walking = false;
+        glm::vec3 target{0.0f};  // as asked, kept to plan again after a warp
+        glm::vec3 goal{0.0f};    // the reachable mesh point it walks to
+        dtPolyRef goal_ref = 0;
+        float best_distance = 0.0f;
+        float stalled_for = 0.0f;
+    };
+
+    // dtCrowd sizes its neighbour grid at 3 x max_radius. At the agents' own 0.3 m the cells are
+    // so small that neighbour lookups took a third of a step; 0.8 m cells match the 2.4 m
+    // search range. The radius is otherwise used only to snap agents, which we do ourselves.
+    Impl(const NavMesh& m, dtNavMesh* n) : mesh(m), nav(n), max_radius(std::max(m.settings().agent_radius, 0.8f)) {
+        crowd = make_crowd(initial_capacity);
+        capacity = initial_capacity;
+        slot_owner.assign(static_cast<std::size_t>(capacity), no_agent);
+    }
+
+    const NavMesh& mesh;
+    dtNavMesh* nav;
+    float max_radius;
+    CrowdPtr crowd;
+    int capacity = 0;
+    AgentId next_id = 1;
+    std::unordered_map<AgentId, Agent> agents;
+    std::vector<AgentId> slot_owner;  // by crowd slot; every pass over agents goes in slot order
+
+    CrowdPtr make_crowd(int cap) const {
+        CrowdPtr c(dtAllocCrowd());
+        if (!c || !c->init(cap, max_radius, nav)) throw std::runtime_error("navigation crowd could not be set up");
+        // 5 directions x 2 rings, refined twice: enough to weave through a gym floor. The
+        // default (7 x 2, refined 5 times) made a whole step 1.6 times as costly.
+        dtObstacleAvoidanceParams ap = *c->getObstacleAvoidanceParams(0);
+        ap.velBias = 0.5f;
+        ap.adaptiveDivs = 5;
+        ap.adaptiveRings = 2;
+        ap.adaptiveDepth = 2;
+        c->setObstacleAvoidanceParams(0, &ap);
+        return c;
+    }
+
+    Agent* find(AgentId id) {
+        const auto it = agents.find(id);
+        return it == agents.end() ? nullptr : &it->second;
+    }
+
+    const dtCrowdAgent& detour(const Agent& a) const { return *crowd->getAgent(a.slot); }
+
+    // dtCrowd has a fixed size: when full, move everyone into one twice as big. Ids don't
+    // change; each agent keeps its position, speed and destination.
+    void grow() {
+        const int next_capacity = capacity * 2;
+        CrowdPtr next = make_crowd(next_capacity);
+        std::vector<AgentId> owners(static_cast<std::size_t>(next_capacity), no_agent);
+        for (int slot = 0; slot < capacity; ++slot) {
+            const AgentId id = slot_owner[static_cast<std::size_t>(slot)];
+            if (id == no_agent) continue;
+            Agent& a = agents.at(id);
+            const dtCrowdAgent& old = *crowd->getAgent(slot);
+            const dtCrowdAgentParams p = to_detour(a.params, a.applied_speed);
+            const int moved = next->addAgent(old.npos, &p);
+            if (moved < 0) throw std::runtime_error("navigation crowd could not grow");
+            dtCrowdAgent& ag = *next->getEditableAgent(moved);
+            if (ag.state == DT_CROWDAGENT_STATE_WALKING) dtVcopy(ag.vel, old.vel);
+            if (a.walking) {
+                const float goal[3] = {a.goal.x, a.goal.y, a.goal.z};
+                next->requestMoveTarget(moved, a.goal_ref, goal);
+            }
+            a.slot = moved;
+            owners[static_cast<std::size_t>(moved)] = id;
+        }
+        crowd = std::move(next);
+        slot_owner = std::move(owners);
+        capacity = next_capacity;
+    }
+
+    void place(Agent& a, AgentId id, glm::vec3 position) {
+        a.applied_speed = a.params.max_speed;
+        const dtCrowdAgentParams p = to_detour(a.params, a.applied_speed);
+        const float pos[3] = {position.x, position.y, position.z};
+        int slot = crowd->addAgent(pos, &p);
+        if (slot < 0) {
+            grow();
+            slot = crowd->addAgent(pos, &p);
+            if (slot < 0) throw std::runtime_error("navigation crowd could not add an agent");
+        }
+        a.slot = slot;
+        slot_owner[static_cast<std::size_t>(slot)] = id;
+    }
+
+    // Plans to the reachable point nearest the target, so arrival is measured against a point
+    // the agent can stand on even when the target itself is out of reach or in mid-air.
+    bool plan(Agent& a) {
+        const dtCrowdAgent& ag = detour(a);
+        if (ag.state != DT_CROWDAGENT_STATE_WALKING) return false;
+        const std::vector<glm::vec3> path = mesh.find_path(from_dt(ag.npos), a.target);
+        if (path.empty()) return false;
+        const float end[3] = {path.back().x, path.back().y, path.back().z};
+        float goal[3];
+        dtPolyRef ref = 0;
+        crowd->getNavMeshQuery()->findNearestPoly(end, goal_ref_extents, crowd->getFilter(0), &ref, goal);
+        if (!ref || !crowd->requestMoveTarget(a.slot, ref, goal)) return false;
+        a.goal = from_dt(goal);
+        a.goal_ref = ref;
+        a.walking = true;
+        a.best_distance = std::numeric_limits<float>::infinity();
+        a.stalled_for = 0.0f;
+        return true;
+    }
+
+    void set_speed(Agent& a, float speed) {
+        if (speed == a.applied_speed) return;
+        a.applied_speed = speed;
+        const dtCrowdAgentParams p = to_detour(a.params, speed);
+        crowd->updateAgentParameters(a.slot, &p);
+    }
+
+    void finish(Agent& a) {
+        crowd->resetMoveTarget(a.slot);
+        a.walking = false;
+        set_speed(a, a.params.max_speed);
+    }
+
+    // Walking distance left along the corners ahead; infinite until the last of them is the
+    // goal itself (the goal is farther than the corners reach, or the path is still coming).
+    float remaining(const Agent& a) const {
+        constexpr float unknown = std::numeric_limits<float>::infinity();
+        const dtCrowdAgent& ag = detour(a);
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners == 0) return unknown;
+        const int last = ag.ncorners - 1;
+        const float goal[3] = {a.goal.x, a.goal.y, a.goal.z};
+        if (!(ag.cornerFlags[last] & DT_STRAIGHTPATH_END) || dtVdist2D(&ag.cornerVerts[last * 3], goal) > goal_match)
+            return unknown;
+        float d = 0.0f;
+        const float* from = ag.npos;
+        for (int i = 0; i < ag.ncorners; ++i) {
+            d += dtVdist2D(from, &ag.cornerVerts[i * 3]);
+            from = &ag.cornerVerts[i * 3];
+        }
+        return d;
+    }
+
+    // Top speed from which the agent can still brake to rest at its goal.
+    float braking_speed(const Agent& a) const {
+        const float d = remaining(a);
+        const float top = a.params.max_speed;
+        return std::isinf(d) ? top : std::min(top, std::sqrt(2.0f * braking_share * a.params.max_acceleration * d));
+    }
+};
+
+NavCrowd::NavCrowd(const NavMesh& mesh) : impl_(std::make_unique<Impl>(mesh, mesh.detour_mesh())) {}
+NavCrowd::~NavCrowd() = default;
+
+AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
+    if (impl_->next_id == no_agent) throw std::overflow_error("navigation crowd ran out of agent ids");
+    const AgentId id = impl_->next_id;
+    Impl::Agent a;
+    a.params = sanitized(params);
+    const glm::vec3 at = impl_->mesh.nearest_point(position).value_or(position);
+    impl_->place(a, id, at);
+    impl_->agents.emplace(id, a);
+    ++impl_->next_id;
+    return id;
+}
+
+void NavCrowd::remove(AgentId id) {
+    Impl::Agent* a = impl_->find(id);
+    if (!a) return;
+    impl_->crowd->removeAgent(a->slot);
+    impl_->slot_owner[static_cast<std::size_t>(a->slot)] = no_agent;
+    impl_->agents.erase(id);
+}
+
+bool NavCrowd::contains(AgentId id) const { return impl_->agents.count(id) != 0; }
+
+bool NavCrowd::set_destination(AgentId id, glm::vec3 target) {
+    Impl::Agent* a = impl_->find(id);
+    if (!a) return false;
+    a->target = target;
+    if (impl_->plan(*a)) return true;
+    impl_->finish(*a);
+    return false;
+}
+
+void NavCrowd::stop(AgentId id) {
+    if (Impl::Agent* a = impl_->find(id)) impl_->finish(*a);
+}
+
+void NavCrowd::warp(AgentId id, glm::vec3 position) {
+    Impl::Agent* a = impl_->find(id);
+    if (!a) return;
+    // dtCrowd can't move an agent: a fresh one in its place, at rest, takes over the id.
+    impl_->crowd->removeAgent(a->slot);
+    impl_->slot_owner[static_cast<std::size_t>(a->slot)] = no_agent;
+    impl_->place(*a, id, impl_->mesh.nearest_point(position).value_or(position));
+    if (a->walking && !impl_->plan(*a)) impl_->finish(*a);
+}
+
+void NavCrowd::set_params(AgentId id, const AgentParams& params) {
+    Impl::Agent* a = impl_->find(id);
+    if (!a) return;
+    const AgentParams p = sanitized(params);
+    const AgentParams& was = a->params;
+    // Callers may pass the same params every frame; only a change reaches the crowd.
+    if (p.radius == was.radius && p.height == was.height && p.max_speed == was.max_speed &&
+        p.max_acceleration == was.max_acceleration)
+        return;
+    a->params = p;
+    a->applied_speed = -1.0f;  // push the new params whatever the speed
+    impl_->set_speed(*a, p.max_speed);
+}
+
+glm::vec3 NavCrowd::position(AgentId id) const {
+    const Impl::Agent* a = impl_->find(id);
+    return a ? from_dt(impl_->detour(*a).npos) : glm::vec3(0.0f);
+}
+
+glm::vec3 NavCrowd::velocity(AgentId id) const {
+    const Impl::Agent* a = impl_->find(id);
+    return a ? from_dt(impl_->detour(*a).vel) : glm::vec3(0.0f);
+}
+
+bool NavCrowd::walking(AgentId id) const {
+    const Impl::Agent* a = impl_->find(id);
+    return a && a->walking;
+}
+
+void NavCrowd::step(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    Impl& m = *impl_;
+    for (const AgentId id : m.slot_owner) {
+        if (id == no_agent) continue;
+        Impl::Agent& a = m.agents.at(id);
+        if (a.walking) m.set_speed(a, m.braking_speed(a));
+    }
+    m.crowd->update(dt, nullptr);
+    for (const AgentId id : m.slot_owner) {
+        if (id == no_agent) continue;
+        Impl::Agent& a = m.agents.at(id);
+        if (!a.walking) continue;
+        const dtCrowdAgent& ag = m.detour(a);
+        if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            m.finish(a);
+            continue;
+        }
+        if (glm::distance(from_dt(ag.npos), a.goal) <= arrive_distance) {
+            m.finish(a);
+            continue;
+        }
+        // Headway is counted along the path: a route that first leads away is still progress.
+        const float left = m.remaining(a);
+        if (std::isinf(left) || left < a.best_distance - headway) {
+            a.best_distance = left;
+            a.stalled_for = 0.0f;
+        } else if ((a.stalled_for += dt) >= give_up_time && left <= give_up_radius) {
+            m.finish(a);
+        }
+    }
+}
+
+std::size_t NavCrowd::size() const { return impl_->agents.size(); }
+
+}  // namespace ih

@@ -1,0 +1,123 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <functional>
+
+#include "platform/navigation/NavAgent.h"
+
+namespace ih {
+
+NavigationSystem& navigation(Engine& engine) { return *engine.system<NavigationSystem>(); }
+
+namespace {
+
+NavBox box_of(const SceneObject& obj, glm::vec3 centre, glm::vec3 size) {
+    const Transform& t = obj.transform();
+    return {t.transform_point(centre), glm::abs(size * t.lossy_scale()) * 0.5f, t.rotation()};
+}
+
+AgentParams params_of(const NavAgent& a) { return {a.radius, a.height, a.speed, a.acceleration}; }
+
+}  // namespace
+
+// Baking choices, in metres: agents are people of radius 0.3 and height 1.8 who step over
+// 0.3 (door sills, mats); 10 cm cells keep doorways of 1 m clearly open after the 0.3 erosion
+// while a 40 x 30 m gym stays far below the grid limit.
+void NavigationSystem::scene_built() {
+    NavBuildInput input;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        if (auto* s = o.get_component<NavSurface>()) input.surfaces.push_back(box_of(o, s->centre, s->size));
+        if (auto* b = o.get_component<NavObstacle>()) input.obstacles.push_back(box_of(o, b->centre, b->size));
+        for (auto& c : o.children()) walk(*c);
+    };
+    for (auto& root : engine_.roots()) walk(*root);
+
+    // Agents that survive the load stay registered; they rejoin the new crowd below.
+    for (auto& ref : agents_)
+        if (NavAgent* a = ref.get()) a->id_ = no_agent;
+    crowd_.reset();
+    mesh_.reset();
+    if (input.surfaces.empty()) return;
+    std::string error;
+    mesh_ = NavMesh::bake(input, NavSettings{}, &error);
+    if (!mesh_) {
+        engine_.log().error("Cannot bake the navigation mesh of " + engine_.scene_path(engine_.scene_name()).string() +
+                            ": " + error);
+        return;
+    }
+    crowd_ = std::make_unique<NavCrowd>(*mesh_);
+    for (auto& ref : agents_)
+        if (NavAgent* a = ref.get(); a && a->is_active_and_enabled())
+            a->id_ = crowd_->add(a->object().transform().position(), params_of(*a));
+}
+
+void NavigationSystem::add(NavAgent& agent) {
+    agents_.push_back(agent.ref_as<NavAgent>());
+    if (!crowd_) return;
+    agent.id_ = crowd_->add(agent.object().transform().position(), params_of(agent));
+    agent.written_version_ = agent.object().transform().version();
+}
+
+void NavigationSystem::remove(NavAgent& agent) {
+    if (crowd_ && agent.id_ != no_agent) crowd_->remove(agent.id_);
+    agent.id_ = no_agent;
+    ComponentRef self = agent.ref();
+    std::erase_if(agents_, [&](const Ref<NavAgent>& r) { return r == self || !r.alive(); });
+}
+
+void NavigationSystem::physics_step(double dt) {
+    if (!crowd_) return;
+    for (auto& ref : agents_) {
+        NavAgent* a = ref.get();
+        if (!a || a->id_ == no_agent) continue;
+        Transform& t = a->object().transform();
+        if (t.version() != a->written_version_) crowd_->warp(a->id_, t.position());
+        crowd_->set_params(a->id_, params_of(*a));
+    }
+    crowd_->step(static_cast<float>(dt));
+    for (auto& ref : agents_) {
+        NavAgent* a = ref.get();
+        if (!a || a->id_ == no_agent) continue;
+        Transform& t = a->object().transform();
+        t.set_position(crowd_->position(a->id_));
+        glm::vec3 v = crowd_->velocity(a->id_);
+        v.y = 0.0f;
+        if (glm::length(v) > 0.05f) {
+            // Turn the body toward where it walks, at most angular_speed this step.
+            glm::quat want = look_rotation(v);
+            glm::quat now = t.rotation();
+            float angle = glm::degrees(glm::angle(glm::inverse(now) * want));
+            float max_turn = a->angular_speed * static_cast<float>(dt);
+            float k = angle <= max_turn || angle < 1e-3f ? 1.0f : max_turn / angle;
+            t.set_rotation(glm::slerp(now, want, k));
+        }
+        a->written_version_ = t.version();
+    }
+}
+
+void NavAgent::on_activate() { navigation(engine()).add(*this); }
+void NavAgent::on_deactivate() { navigation(engine()).remove(*this); }
+void NavAgent::on_remove() { navigation(engine()).remove(*this); }
+
+bool NavAgent::set_destination(glm::vec3 target) {
+    destination_ = target;
+    NavCrowd* crowd = navigation(engine()).crowd();
+    if (!crowd || id_ == no_agent) return false;
+    return crowd->set_destination(id_, target);
+}
+
+void NavAgent::stop() {
+    if (NavCrowd* crowd = navigation(engine()).crowd(); crowd && id_ != no_agent) crowd->stop(id_);
+}
+
+glm::vec3 NavAgent::velocity() const {
+    NavCrowd* crowd = navigation(engine()).crowd();
+    return crowd && id_ != no_agent ? crowd->velocity(id_) : glm::vec3(0.0f);
+}
+
+bool NavAgent::walking() const {
+    NavCrowd* crowd = navigation(engine()).crowd();
+    return crowd && id_ != no_agent && crowd->walking(id_);
+}
+
+}  // namespace ih

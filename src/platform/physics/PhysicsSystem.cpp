@@ -1,0 +1,134 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/visual/Camera.h"
+
+namespace ih {
+
+namespace {
+
+Pose pose_of(const SceneObject& obj) {
+    const Transform& t = obj.transform();
+    return {t.position(), t.rotation(), t.lossy_scale()};
+}
+
+BoxDesc desc_of(const BoxCollider& c) {
+    return {c.centre, c.size, c.object().layer, c.trigger, c.is_active_and_enabled()};
+}
+
+bool same(const BoxDesc& a, const BoxDesc& b) {
+    return a.centre == b.centre && a.size == b.size && a.layer == b.layer && a.trigger == b.trigger &&
+           a.enabled == b.enabled;
+}
+
+bool same(const Pose& a, const Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
+}
+
+}  // namespace
+
+PhysicsSystem& physics(Engine& engine) { return *engine.system<PhysicsSystem>(); }
+
+void BoxCollider::on_activate() {
+    PhysicsSystem& p = physics(engine());
+    if (id_ == no_collider) p.add(*this);
+    else p.set_enabled(*this, true);
+}
+
+void BoxCollider::on_deactivate() { physics(engine()).set_enabled(*this, false); }
+
+void BoxCollider::on_remove() { physics(engine()).remove(*this); }
+
+glm::vec3 BoxCollider::world_centre() const { return object().transform().transform_point(centre); }
+
+BoxCollider* PhysicsSystem::find(ColliderId id) {
+    auto it = colliders_.find(id);
+    return it == colliders_.end() ? nullptr : it->second.collider.get();
+}
+
+void PhysicsSystem::add(BoxCollider& c) {
+    Entry e{c.ref_as<BoxCollider>(), desc_of(c), pose_of(c.object())};
+    c.id_ = world_.add_box(e.desc, e.pose);
+    colliders_[c.id_] = e;
+}
+
+void PhysicsSystem::set_enabled(BoxCollider& c, bool enabled) {
+    auto it = colliders_.find(c.id_);
+    if (it == colliders_.end()) return;
+    Entry& e = it->second;
+    e.desc = desc_of(c);
+    e.desc.enabled = enabled;
+    e.pose = pose_of(c.object());
+    world_.set_pose(c.id_, e.pose);
+    world_.set_desc(c.id_, e.desc);
+}
+
+void PhysicsSystem::remove(BoxCollider& c) {
+    if (c.id_ == no_collider) return;
+    ColliderId id = c.id_;
+    // Leaves for contacts it was part of, delivered while it still exists.
+    std::vector<std::pair<ColliderId, ColliderId>> gone;
+    for (auto& pair : inside_)
+        if (pair.first == id || pair.second == id) gone.push_back(pair);
+    for (auto& pair : gone) {
+        inside_.erase(pair);
+        if (pair.first == id) continue;  // the trigger itself is going
+        if (BoxCollider* trigger = find(pair.first)) deliver(*trigger, c, false);
+    }
+    world_.remove(id);
+    colliders_.erase(id);
+    c.id_ = no_collider;
+}
+
+void PhysicsSystem::sync_poses() {
+    for (auto& [id, e] : colliders_) {
+        BoxCollider* c = e.collider.get();
+        if (!c || !c->is_active_and_enabled()) continue;
+        Pose pose = pose_of(c->object());
+        if (!same(pose, e.pose)) world_.set_pose(id, e.pose = pose);
+        BoxDesc desc = desc_of(*c);
+        if (!same(desc, e.desc)) world_.set_desc(id, e.desc = desc);
+    }
+}
+
+std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                                 uint32_t layer_mask) {
+    sync_poses();
+    auto hit = world_.raycast(origin, direction, max_distance, layer_mask);
+    if (!hit) return std::nullopt;
+    BoxCollider* c = find(hit->collider);
+    if (!c) return std::nullopt;
+    return PhysicsHit{c, hit->point, hit->distance};
+}
+
+Ray PhysicsSystem::screen_ray(const Camera& camera, float px, float py) const {
+    const Device& d = engine_.device();
+    return screen_point_ray(pose_of(camera.object()), camera.fov, camera.near_plane, d.screen_width,
+                            d.screen_height, px, py);
+}
+
+void PhysicsSystem::deliver(BoxCollider& trigger, BoxCollider& other, bool enter) {
+    SceneObject& obj = trigger.object();
+    ObjectRef self = obj.ref();
+    for (std::size_t i = 0; i < obj.components().size() && self.alive(); ++i) {
+        Component& c = *obj.components()[i];
+        if (!c.is_active_and_enabled()) continue;
+        if (enter) c.on_trigger_enter(other);
+        else c.on_trigger_leave(other);
+    }
+}
+
+void PhysicsSystem::physics_step(double) {
+    sync_poses();
+    for (const TriggerEvent& e : world_.update_triggers()) {
+        auto pair = std::make_pair(e.trigger, e.other);
+        if (e.enter == (inside_.count(pair) > 0)) continue;  // already told
+        if (e.enter) inside_.insert(pair);
+        else inside_.erase(pair);
+        BoxCollider* trigger = find(e.trigger);
+        BoxCollider* other = find(e.other);
+        if (trigger && other) deliver(*trigger, *other, e.enter);
+    }
+}
+
+}  // namespace ih

@@ -1,0 +1,62 @@
+#pragma once
+// The scene's collision world: keeps the colliders in step with their objects, answers rays,
+// and after each physics step hands trigger enter and leave to the components of the
+// trigger's object. A collider removed while inside a trigger is reported leaving at once,
+// while it still exists, so the handler can still look at it.
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "platform/Engine.h"
+#include "platform/physics/CollisionWorld.h"
+
+namespace ih {
+
+class BoxCollider;
+class Camera;
+
+struct PhysicsHit {
+    BoxCollider* collider;
+    glm::vec3 point;
+    float distance;
+};
+
+class PhysicsSystem : public Engine::System {
+public:
+    static constexpr uint32_t all_layers = 0xffffffffu;
+
+    explicit PhysicsSystem(Engine& engine) : engine_(engine) {}
+
+    // Nearest enabled, non-trigger collider on an active object whose layer is in the mask,
+    // within max_distance (inclusive).
+    std::optional<PhysicsHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                      uint32_t layer_mask = all_layers);
+    // The ray from a camera through a screen point (window pixels, origin top-left).
+    Ray screen_ray(const Camera& camera, float px, float py) const;
+
+    void add(BoxCollider& collider);
+    void set_enabled(BoxCollider& collider, bool enabled);
+    void remove(BoxCollider& collider);
+
+    void physics_step(double dt) override;
+
+private:
+    void sync_poses();
+    void deliver(BoxCollider& trigger, BoxCollider& other, bool enter);
+
+    Engine& engine_;
+    CollisionWorld world_;
+    struct Entry {
+        Ref<BoxCollider> collider;
+        BoxDesc desc;  // as last handed to the world, so unchanged colliders cost nothing
+        Pose pose;
+    };
+    BoxCollider* find(ColliderId id);
+    std::unordered_map<ColliderId, Entry> colliders_;
+    std::set<std::pair<ColliderId, ColliderId>> inside_;  // (trigger, other) pairs reported entered
+};
+
+// The engine's physics.
+PhysicsSystem& physics(Engine& engine);
+
+}  // namespace ih

@@ -1,0 +1,450 @@
+#include "platform/navigation/NavCrowd.h"
+#include "platform/navigation/NavMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace ih {
+namespace {
+
+constexpr float dt = 0.02f;
+constexpr int max_steps = 1500;  // 30 s of game time: every walk here needs well under half
+
+// A 20 x 20 m floor, top at y = 0, split along z = 0 by a wall with a doorway at x in [1, 2.5].
+// North of the wall: a desk, and a closed 4 x 4 m room that nothing can enter. South: a weight
+// plate lower than an agent can step over, which must still be cut out.
+constexpr float door_lo = 1.0f, door_hi = 2.5f;
+const NavBox desk{{-2, 0.4f, 7.5f}, {1, 0.4f, 0.5f}};
+const NavBox plate{{-6, 0.05f, -7}, {0.5f, 0.05f, 0.5f}};
+
+NavBuildInput gym_input() {
+    NavBuildInput in;
+    in.surfaces.push_back({{0, -0.1f, 0}, {10, 0.1f, 10}});
+    in.obstacles.push_back({{(-10 + door_lo) / 2, 1.5f, 0}, {(door_lo + 10) / 2, 1.5f, 0.1f}});
+    in.obstacles.push_back({{(door_hi + 10) / 2, 1.5f, 0}, {(10 - door_hi) / 2, 1.5f, 0.1f}});
+    in.obstacles.push_back(desk);
+    in.obstacles.push_back(plate);
+    in.obstacles.push_back({{6, 1.5f, 3}, {2.1f, 1.5f, 0.1f}});
+    in.obstacles.push_back({{6, 1.5f, 7}, {2.1f, 1.5f, 0.1f}});
+    in.obstacles.push_back({{4, 1.5f, 5}, {0.1f, 1.5f, 2.1f}});
+    in.obstacles.push_back({{8, 1.5f, 5}, {0.1f, 1.5f, 2.1f}});
+    return in;
+}
+const glm::vec3 closed_room_centre{6, 0, 5};
+
+const NavMesh& gym() {
+    static const std::unique_ptr<NavMesh> mesh = [] {
+        std::string error;
+        auto m = NavMesh::bake(gym_input(), {}, &error);
+        EXPECT_NE(m, nullptr) << error;
+        return m;
+    }();
+    return *mesh;
+}
+
+// Steps until the agent has stopped walking and come to rest; the step count, or -1.
+int walk_until_rest(NavCrowd& crowd, AgentId id, int limit = max_steps) {
+    for (int i = 1; i <= limit; ++i) {
+        crowd.step(dt);
+        if (!crowd.walking(id) && glm::length(crowd.velocity(id)) < 1e-4f) return i;
+    }
+    return -1;
+}
+
+TEST(NavMeshBake, FailsWithAReason) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const NavBox floor{{0, -0.1f, 0}, {5, 0.1f, 5}};
+    struct Case {
+        const char* name;
+        NavBuildInput input;
+        NavSettings settings;
+        const char* reason;
+    };
+    NavSettings thin_cells;
+    thin_cells.cell_size = 0.0f;
+    NavSettings short_agent;
+    short_agent.agent_height = 0.1f;
+    NavSettings steep;
+    steep.max_slope_degrees = 90.0f;
+    const Case cases[] = {
+        {"empty", {}, {}, "no surfaces"},
+        {"obstacles only", {{}, {floor}}, {}, "no surfaces"},
+        {"nan centre", {{{{nan, 0, 0}, {1, 1, 1}}}, {}}, {}, "non-finite"},
+        {"nan obstacle", {{floor}, {{{0, 0, 0}, {1, nan, 1}}}}, {}, "non-finite"},
+        {"zero rotation", {{{{0, 0, 0}, {1, 1, 1}, {0, 0, 0, 0}}}, {}}, {}, "zero rotation"},
+        {"zero-size surface", {{{{0, 0, 0}, {0, 0, 0}}}, {}}, {}, "upward face"},
+        {"surface on its side", {{{{0, 0, 0}, {5, 0, 5}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))}}, {}},
+         {}, "upward face"},
+        {"floor covered", {{floor}, {{{0, 0.5f, 0}, {6, 0.5f, 6}}}}, {}, "no walkable floor"},
+        {"floor narrower than an agent", {{{{0, 0, 0}, {0.2f, 0.1f, 5}}}, {}}, {}, "no walkable floor"},
+        {"10 km floor", {{{{0, 0, 0}, {5000, 0.1f, 5000}}}, {}}, {}, "capped at 4096"},
+        {"zero cell size", {{floor}, {}}, thin_cells, "cell_size"},
+        {"agent shorter than 3 cells", {{floor}, {}}, short_agent, "agent_height"},
+        {"vertical slope limit", {{floor}, {}}, steep, "max_slope"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(NavMesh::bake(c.input, c.settings, &error), nullptr) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(NavMesh::bake(c.input, c.settings, nullptr), nullptr) << c.name;
+    }
+}
+
+TEST(NavMeshBake, OddButValidInput) {
+    NavBuildInput in;
+    in.surfaces.push_back({{0, -0.1f, 0}, {-5, -0.1f, 5}});           // negative extents
+    in.surfaces.push_back({{30, 0, 30}, {0, 0, 0}});                   // zero size: ignored
+    in.obstacles.push_back({{1, 0.5f, 1}, {0, 0, 0}});                 // zero size: ignored
+    in.obstacles.push_back({{0, 1, 3}, {0.5f, 1, 0.5f}, {2, 0, 0, 0}});  // rotation not unit length
+    in.obstacles.push_back({{500, 0, 500}, {1, 1, 1}});                // far off the floor
+    std::string error;
+    const auto mesh = NavMesh::bake(in, {}, &error);
+    ASSERT_NE(mesh, nullptr) << error;
+    EXPECT_TRUE(mesh->nearest_point({1, 0, 1}, {0.01f, 0.5f, 0.01f}).has_value());
+    EXPECT_FALSE(mesh->nearest_point({0, 0, 3}, {0.5f, 0.5f, 0.5f}).has_value());
+}
+
+TEST(NavMeshBake, ZeroThicknessWallStillDivides) {
+    NavBuildInput in;
+    in.surfaces.push_back({{0, -0.1f, 0}, {5, 0.1f, 5}});
+    in.obstacles.push_back({{0, 1, 0}, {6, 1, 0}});
+    const auto mesh = NavMesh::bake(in, {}, nullptr);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mesh->has_path({0, 0, -2}, {0, 0, 2}, 1.0f));
+    EXPECT_TRUE(mesh->has_path({-3, 0, -2}, {3, 0, -2}, 0.1f));
+}
+
+// The mesh must sit on the floor's top, not on the voxel grid a few centimetres above it.
+TEST(NavMeshBake, MeshLiesOnTheFloorTop) {
+    struct Case {
+        const char* name;
+        NavBox floor;
+    };
+    const Case cases[] = {
+        {"at zero", {{0, -0.1f, 0}, {4, 0.1f, 4}}},
+        {"off the voxel grid", {{0, 1.237f - 0.3f, 0}, {4, 0.3f, 4}}},
+        {"thin plate", {{0, 0.51f, 0}, {4, 0, 4}}},
+        {"turned", {{3, -2.05f, 1}, {4, 0.2f, 3}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0))}},
+        {"tilted 10 degrees", {{0, 0, 0}, {4, 0.2f, 4}, glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 0, 1))}},
+    };
+    for (const Case& c : cases) {
+        const auto mesh = NavMesh::bake({{c.floor}, {}}, {}, nullptr);
+        ASSERT_NE(mesh, nullptr) << c.name;
+        const glm::vec3 up = c.floor.rotation * glm::vec3(0, 1, 0);
+        const glm::vec3 top = c.floor.centre + c.floor.rotation * glm::vec3(0, std::abs(c.floor.half_extents.y), 0);
+        for (glm::vec2 d : {glm::vec2(0, 0), glm::vec2(1.3f, -0.7f), glm::vec2(-2.1f, 1.9f)}) {
+            const glm::vec3 above = c.floor.centre + glm::vec3(d.x, 1.0f, d.y);
+            const auto p = mesh->nearest_point(above);
+            ASSERT_TRUE(p.has_value()) << c.name;
+            const float floor_y = top.y - (up.x * (p->x - top.x) + up.z * (p->z - top.z)) / up.y;
+            EXPECT_NEAR(p->y, floor_y, 0.01f) << c.name << " at " << d.x << ", " << d.y;
+        }
+    }
+}
+
+TEST(NavMeshQuery, NearestPoint) {
+    const NavMesh& mesh = gym();
+    EXPECT_FALSE(mesh.nearest_point({50, 0, 50}).has_value());
+    EXPECT_FALSE(mesh.nearest_point({0, std::numeric_limits<float>::infinity(), 0}).has_value());
+    // Inside an obstacle, at its middle and near an end: the answer is floor beside it.
+    for (const NavBox& box : {desk, plate}) {
+        for (glm::vec3 inside : {box.centre, box.centre + 0.8f * box.half_extents}) {
+            const auto p = mesh.nearest_point(inside);
+            ASSERT_TRUE(p.has_value());
+            const glm::vec3 off = glm::abs(*p - box.centre) - box.half_extents;
+            EXPECT_GT(std::max(off.x, off.z), 0.2f) << "still within reach of the obstacle at " << box.centre.x;
+            EXPECT_NEAR(p->y, 0.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(NavMeshQuery, MoveAlongSurface) {
+    const NavMesh& mesh = gym();
+    struct Case {
+        const char* name;
+        glm::vec3 from, to;
+        float min_x, max_x, min_z, max_z;  // where the result must land
+    };
+    const Case cases[] = {
+        {"into the wall", {-5, 0, -1}, {-5, 0, 1}, -5.01f, -4.99f, -1, -0.3f},
+        {"into the wall from the north", {6, 0, 1}, {6, 0, -1}, 5.99f, 6.01f, 0.3f, 1},
+        {"slides along the wall", {-5, 0, -1}, {-3, 0, 1}, -3.5f, -2.9f, -1, -0.3f},
+        {"through the doorway", {1.75f, 0, -1}, {1.75f, 0, 1}, 1.7f, 1.8f, 0.99f, 1.01f},
+        {"off the floor edge", {8, 0, -5}, {12, 0, -5}, 9.5f, 9.75f, -5.01f, -4.99f},
+        {"from eye height", {-5, 1.7f, -3}, {-4, 0, -3}, -4.01f, -3.99f, -3.01f, -2.99f},
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 p = mesh.move_along_surface(c.from, c.to);
+        EXPECT_TRUE(p.x >= c.min_x && p.x <= c.max_x && p.z >= c.min_z && p.z <= c.max_z)
+            << c.name << ": got " << p.x << ", " << p.z;
+        EXPECT_NEAR(p.y, 0.0f, 1e-3f) << c.name;
+    }
+    const glm::vec3 nowhere{40, 0, 40};
+    EXPECT_EQ(mesh.move_along_surface(nowhere, {41, 0, 40}), nowhere);
+}
+
+TEST(NavMeshQuery, Paths) {
+    const NavMesh& mesh = gym();
+    struct Case {
+        const char* name;
+        glm::vec3 from, to;
+        float tolerance;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"through the doorway", {-5, 0, -5}, {-5, 0, 5}, 0.01f, true},
+        {"into the closed room", {-5, 0, -5}, closed_room_centre, 1.0f, false},
+        {"inside the closed room", closed_room_centre, closed_room_centre + glm::vec3(1, 0, 1), 0.01f, true},
+        {"1.5 m above the floor", {-5, 0, -5}, {-5, 1.5f, 5}, 1.0f, false},
+        {"1.5 m above, looser tolerance", {-5, 0, -5}, {-5, 1.5f, 5}, 1.6f, true},
+        {"from off the mesh", {40, 0, 40}, {-5, 0, 5}, 100.0f, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mesh.has_path(c.from, c.to, c.tolerance), c.expected) << c.name;
+
+    // The route bends through the doorway, not through the wall.
+    const std::vector<glm::vec3> path = mesh.find_path({-5, 0, -5}, {-5, 0, 5});
+    ASSERT_GE(path.size(), 3u);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const glm::vec3 a = path[i - 1], b = path[i];
+        if ((a.z < 0) == (b.z < 0)) continue;
+        const float x = a.x + (b.x - a.x) * (0 - a.z) / (b.z - a.z);
+        EXPECT_TRUE(x > door_lo && x < door_hi) << "crosses the wall at x = " << x;
+    }
+}
+
+TEST(NavCrowdWalk, ArrivesThroughTheDoorwayAndStops) {
+    struct Case {
+        glm::vec3 start, target;
+    };
+    const Case cases[] = {
+        {{-5, 0, -5}, {-5, 0, 5}},
+        {{8, 0, 8}, {-8, 0, -8}},
+        {{1.75f, 0, -3}, {1.75f, 0, 3}},
+        {{-6, 0, -1}, {-6, 0, 1}},  // close either side of the wall: the long way round
+    };
+    for (const Case& c : cases) {
+        NavCrowd crowd(gym());
+        const AgentId id = crowd.add(c.start, {});
+        ASSERT_TRUE(crowd.set_destination(id, c.target));
+        glm::vec3 last = crowd.position(id);
+        int steps = 0;
+        for (; steps < max_steps && crowd.walking(id); ++steps) {
+            crowd.step(dt);
+            const glm::vec3 p = crowd.position(id);
+            if ((p.z < 0) != (last.z < 0)) {
+                const float x = last.x + (p.x - last.x) * (0 - last.z) / (p.z - last.z);
+                EXPECT_TRUE(x > door_lo && x < door_hi) << "walked through the wall at x = " << x;
+            }
+            EXPECT_NEAR(p.y, 0.0f, 1e-3f) << "feet off the floor";
+            last = p;
+        }
+        EXPECT_FALSE(crowd.walking(id)) << "still walking after " << steps << " steps";
+        EXPECT_LE(glm::distance(crowd.position(id), c.target), 1.0f);
+        // And it stays there: no drifting, no circling back.
+        ASSERT_GT(walk_until_rest(crowd, id, 50), 0);
+        const glm::vec3 rest = crowd.position(id);
+        for (int i = 0; i < 100; ++i) crowd.step(dt);
+        EXPECT_LT(glm::distance(crowd.position(id), rest), 1e-3f);
+        EXPECT_LE(glm::distance(rest, c.target), 1.0f);
+    }
+}
+
+TEST(NavCrowdWalk, DestinationAboveTheMeshIsNeverReached) {
+    NavCrowd crowd(gym());
+    const AgentId id = crowd.add({-5, 0, -5}, {});
+    const glm::vec3 target{-4, 1.5f, 5};
+    ASSERT_TRUE(crowd.set_destination(id, target));
+    float closest = std::numeric_limits<float>::max();
+    for (int i = 0; i < max_steps && crowd.walking(id); ++i) {
+        crowd.step(dt);
+        closest = std::min(closest, glm::distance(crowd.position(id), target));
+    }
+    EXPECT_FALSE(crowd.walking(id));
+    EXPECT_GT(closest, 1.0f);
+    // It went to the floor right below instead.
+    const glm::vec3 p = crowd.position(id);
+    EXPECT_LT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(target.x, target.z)), 0.3f);
+}
+
+TEST(NavCrowdWalk, UnreachableDestinationEndsAsCloseAsPossible) {
+    NavCrowd crowd(gym());
+    const AgentId id = crowd.add({-5, 0, 2}, {});
+    ASSERT_TRUE(crowd.set_destination(id, closed_room_centre));
+    EXPECT_GT(walk_until_rest(crowd, id), 0);
+    const glm::vec3 p = crowd.position(id);
+    // Outside the room's walls (2.1 m out from its centre), and by them.
+    EXPECT_GT(glm::distance(p, closed_room_centre), 2.1f);
+    EXPECT_LT(glm::distance(p, closed_room_centre), 3.5f) << "stopped short of the room";
+}
+
+TEST(NavCrowdWalk, SharedDestinationEveryoneSettles) {
+    NavCrowd crowd(gym());
+    std::vector<AgentId> ids;
+    for (int i = 0; i < 12; ++i) ids.push_back(crowd.add({-8.0f + 1.2f * static_cast<float>(i % 6), 0, -6.0f - static_cast<float>(i / 6)}, {}));
+    for (AgentId id : ids) ASSERT_TRUE(crowd.set_destination(id, {-4, 0, 6}));
+    int steps = 0;
+    auto anyone_walking = [&] {
+        for (AgentId id : ids)
+            if (crowd.walking(id)) return true;
+        return false;
+    };
+    while (anyone_walking() && steps < max_steps) {
+        crowd.step(dt);
+        ++steps;
+    }
+    EXPECT_FALSE(anyone_walking()) << "still shuffling after " << steps << " steps";
+    for (int i = 0; i < 100; ++i) crowd.step(dt);
+    for (AgentId id : ids) {
+        EXPECT_LT(glm::length(crowd.velocity(id)), 1e-3f);
+        EXPECT_LT(glm::distance(crowd.position(id), glm::vec3(-4, 0, 6)), 2.5f);
+    }
+}
+
+TEST(NavCrowdWalk, SameCallsGiveTheSamePositions) {
+    auto run = [] {
+        NavCrowd crowd(gym());
+        std::vector<AgentId> ids;
+        // 40 agents, so the crowd also grows on the way.
+        for (int i = 0; i < 40; ++i) {
+            const float x = -8.0f + 0.8f * static_cast<float>(i % 20);
+            const bool south = i < 20;
+            ids.push_back(crowd.add({x, 0, south ? -4.0f : 4.0f}, {}));
+            crowd.set_destination(ids.back(), {-x, 0, south ? 4.0f : -4.0f});
+        }
+        std::vector<glm::vec3> out;
+        for (int i = 0; i < 400; ++i) crowd.step(dt);
+        for (AgentId id : ids) out.push_back(crowd.position(id));
+        return out;
+    };
+    const auto a = run(), b = run();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].x, b[i].x) << i;
+        EXPECT_EQ(a[i].y, b[i].y) << i;
+        EXPECT_EQ(a[i].z, b[i].z) << i;
+    }
+}
+
+TEST(NavCrowdControl, WarpKeepsTheDestination) {
+    NavCrowd crowd(gym());
+    const AgentId id = crowd.add({-5, 0, -5}, {});
+    const glm::vec3 target{-5, 0, 5};
+    ASSERT_TRUE(crowd.set_destination(id, target));
+    for (int i = 0; i < 50; ++i) crowd.step(dt);
+
+    crowd.warp(id, {-7, 1.2f, 3});  // off the floor by 1.2 m: lands on it
+    EXPECT_LT(glm::distance(crowd.position(id), glm::vec3(-7, 0, 3)), 1e-3f);
+    EXPECT_EQ(crowd.velocity(id), glm::vec3(0.0f));
+    EXPECT_TRUE(crowd.walking(id));
+    EXPECT_GT(walk_until_rest(crowd, id), 0);
+    EXPECT_LE(glm::distance(crowd.position(id), target), 1.0f);
+
+    // Into the desk: beside it instead; an agent at rest stays at rest.
+    crowd.warp(id, desk.centre);
+    const glm::vec3 p = crowd.position(id);
+    const glm::vec3 off = glm::abs(p - desk.centre) - desk.half_extents;
+    EXPECT_GT(std::max(off.x, off.z), 0.2f);
+    EXPECT_FALSE(crowd.walking(id));
+    for (int i = 0; i < 50; ++i) crowd.step(dt);
+    EXPECT_LT(glm::distance(crowd.position(id), p), 1e-3f);
+}
+
+TEST(NavCrowdControl, RemoveAndStopWhileWalking) {
+    NavCrowd crowd(gym());
+    const AgentId gone = crowd.add({-5, 0, -5}, {});
+    const AgentId stays = crowd.add({-3, 0, -5}, {});
+    const AgentId halted = crowd.add({-7, 0, -5}, {});
+    for (AgentId id : {gone, stays, halted}) ASSERT_TRUE(crowd.set_destination(id, {-5, 0, 5}));
+    for (int i = 0; i < 60; ++i) crowd.step(dt);
+
+    crowd.remove(gone);
+    crowd.stop(halted);
+    EXPECT_FALSE(crowd.contains(gone));
+    EXPECT_EQ(crowd.size(), 2u);
+    EXPECT_EQ(crowd.position(gone), glm::vec3(0.0f));
+    EXPECT_FALSE(crowd.set_destination(gone, {0, 0, 0}));
+    crowd.remove(gone);  // again: harmless
+    crowd.warp(gone, {0, 0, 0});
+
+    EXPECT_GT(walk_until_rest(crowd, stays), 0);
+    EXPECT_LE(glm::distance(crowd.position(stays), glm::vec3(-5, 0, 5)), 1.0f);
+    EXPECT_FALSE(crowd.walking(halted));
+    EXPECT_LT(crowd.position(halted).z, -1.0f) << "kept walking after stop";
+
+    const AgentId next = crowd.add({0, 0, -5}, {});
+    EXPECT_NE(next, gone);
+    EXPECT_GT(next, halted);
+}
+
+TEST(NavCrowdControl, OffMeshAgentWaitsForAWarp) {
+    NavCrowd crowd(gym());
+    const glm::vec3 nowhere{40, 0, 40};
+    const AgentId id = crowd.add(nowhere, {});
+    EXPECT_EQ(crowd.position(id), nowhere);
+    EXPECT_FALSE(crowd.set_destination(id, {0, 0, -5}));
+    crowd.step(dt);
+    EXPECT_EQ(crowd.position(id), nowhere);
+
+    crowd.warp(id, {-5, 0, -5});
+    ASSERT_TRUE(crowd.set_destination(id, {-5, 0, -2}));
+    EXPECT_FALSE(crowd.set_destination(id, {40, 0, 40})) << "no mesh there";
+    EXPECT_FALSE(crowd.walking(id));
+}
+
+TEST(NavCrowdControl, SlowerParamsTakeEffect) {
+    NavCrowd crowd(gym());
+    const AgentId id = crowd.add({-5, 0, -8}, {});
+    ASSERT_TRUE(crowd.set_destination(id, {-5, 0, -2}));
+    AgentParams slow;
+    slow.max_speed = 1.0f;
+    crowd.set_params(id, slow);
+    float fastest = 0;
+    for (int i = 0; i < 100; ++i) {
+        crowd.step(dt);
+        fastest = std::max(fastest, glm::length(crowd.velocity(id)));
+    }
+    EXPECT_LE(fastest, 1.0f + 1e-3f);
+    EXPECT_GT(fastest, 0.9f);
+}
+
+TEST(NavCrowdGrowth, ThousandAgentsComeAndGo) {
+    NavCrowd crowd(gym());
+    const AgentId first = crowd.add({-5, 0, -5}, {});
+    ASSERT_TRUE(crowd.set_destination(first, {-5, 0, 5}));
+    for (int i = 0; i < 25; ++i) crowd.step(dt);
+
+    std::set<AgentId> ids{first};
+    for (int i = 0; i < 999; ++i) {
+        const glm::vec3 before = crowd.position(first);
+        const glm::vec3 v = crowd.velocity(first);
+        const float x = -9.0f + 0.6f * static_cast<float>(i % 30);
+        const float z = (i / 30 < 15 ? -9.3f : 0.9f) + 0.6f * static_cast<float>((i / 30) % 15);
+        const AgentId id = crowd.add({x, 0, z}, {});
+        EXPECT_TRUE(ids.insert(id).second) << "id " << id << " handed out twice";
+        if (i % 3 == 0) crowd.set_destination(id, {-x, 0, -z});
+        // Growing the crowd must not move or stop anyone.
+        ASSERT_LT(glm::distance(crowd.position(first), before), 1e-3f) << "after adding agent " << i;
+        ASSERT_LT(glm::distance(crowd.velocity(first), v), 1e-3f) << "after adding agent " << i;
+        ASSERT_TRUE(crowd.walking(first));
+    }
+    EXPECT_EQ(crowd.size(), 1000u);
+
+    for (int i = 0; i < 100; ++i) crowd.step(dt);
+    for (AgentId id : ids) {
+        const glm::vec3 p = crowd.position(id);
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+        ASSERT_NEAR(p.y, 0.0f, 1e-3f);
+        ASSERT_TRUE(std::abs(p.x) < 10 && std::abs(p.z) < 10);
+    }
+    for (AgentId id : ids)
+        if (id != first) crowd.remove(id);
+    EXPECT_EQ(crowd.size(), 1u);
+    EXPECT_GT(walk_until_rest(crowd, first), 0);
+    EXPECT_LE(glm::distance(crowd.position(first), glm::vec3(-5, 0, 5)), 1.0f);
+}
+
+}  // namespace
+}  // namespace ih
