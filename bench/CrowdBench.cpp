@@ -18,10 +18,10 @@ std::unique_ptr<ih::NavMesh> gym_floor() {
     in.obstacles.push_back({{6, 1.5f, 5}, {8, 1.5f, 0.1f}});
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 8; ++col)
-            in.obstacles.push_back({{-16.0f + 4.5f * static_cast<float>(col), 0.7f, -11.0f + 5.0f * static_cast<float>(row)},
-                                    {0.5f, 0.7f, 1.0f}});
-    for (float x : {-10.0f, 0.0f, 10.0f})
-        in.obstacles.push_back({{x, 1.5f, 10}, {0.3f, 1.5f, 0.3f}});
+            in.obstacles.push_back(
+                {{-16.0f + 4.5f * static_cast<float>(col), 0.7f, -11.0f + 5.0f * static_cast<float>(row)},
+                 {0.5f, 0.7f, 1.0f}});
+    for (float x : {-10.0f, 0.0f, 10.0f}) in.obstacles.push_back({{x, 1.5f, 10}, {0.3f, 1.5f, 0.3f}});
     std::string error;
     auto mesh = ih::NavMesh::bake(in, {}, &error);
     if (!mesh) throw std::runtime_error(error);
@@ -64,8 +64,8 @@ void BM_CrowdStep(benchmark::State& state) {
         state.ResumeTiming();
     }
     // Inverted rate: CPU seconds per agent per step (shown with a unit prefix, u = microseconds).
-    state.counters["per_agent"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_agent"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CrowdStep)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 

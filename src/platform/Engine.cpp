@@ -10,8 +10,9 @@
 
 namespace ih {
 
-// Time comparisons forgive rounding of accumulated frame lengths (120 x 1/60 is not exactly 2).
-static constexpr double time_epsilon = 1e-7;
+// Time comparisons forgive rounding: accumulated frame lengths (120 x 1/60 is not exactly 2) and
+// delays given as floats (6.3f is 6.3000002). A tenth of a millisecond is far below a frame.
+static constexpr double time_epsilon = 1e-4;
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), device_(log_, config_.seed), tweens_(clock_) {
@@ -175,6 +176,29 @@ void Engine::remove(SceneObject& obj, float seconds) {
     if (obj.removing_) return;
     obj.removing_ = true;
     to_remove_.push_back(obj.ref());
+}
+
+void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_world) {
+    if (obj.parent_ == new_parent) return;
+    for (SceneObject* p = new_parent; p; p = p->parent_)
+        if (p == &obj) return;  // would make a cycle
+    glm::vec3 position = obj.transform_.position();
+    glm::quat rotation = obj.transform_.rotation();
+    bool was_active = obj.live_ && obj.active_in_hierarchy();
+    auto& from = obj.parent_ ? obj.parent_->children_ : roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &obj; });
+    if (it == from.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    from.erase(it);
+    obj.parent_ = new_parent;
+    (new_parent ? new_parent->children_ : roots_).push_back(std::move(owned));
+    if (keep_world) {
+        obj.transform_.set_position(position);
+        obj.transform_.set_rotation(rotation);
+    }
+    bool now_active = obj.live_ && obj.active_in_hierarchy();
+    if (was_active && !now_active) hierarchy_deactivated(obj);
+    if (!was_active && now_active) hierarchy_activated(obj);
 }
 
 void Engine::keep_across_loads(SceneObject& obj) {

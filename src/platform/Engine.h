@@ -86,6 +86,10 @@ public:
     // Removal takes effect at the end of the frame, or after `seconds` of scaled time.
     void remove(SceneObject& obj, float seconds = 0.0f);
 
+    // Moves `obj` under `new_parent` (a root when null), keeping its world pose when
+    // `keep_world`; activation hooks run if that changes whether it is active in the hierarchy.
+    void set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_world = true);
+
     // Survives scene loads with its state; runs no hooks again. Applies to the object's root.
     void keep_across_loads(SceneObject& obj);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/log/Log.h"
 
@@ -21,6 +22,19 @@ struct Options {
     LogLevel log_level = LogLevel::Error;
     bool log_quiet = false;  // --log-level none
     bool offline = false;
+
+    // The window's flags; none of them goes with --headless.
+    int window_width = 0;  // 0: the size remembered in settings.json
+    int window_height = 0;
+    bool fullscreen = false;
+    std::string scene;                // a scene name, or a .json file; empty: the gym
+    std::filesystem::path screenshot;  // written after `after` seconds, then the program exits
+    double after = -1.0;               // seconds of game time at 60 frames a second; < 0: play on
+    struct Press {
+        float x = 0, y = 0;  // window pixels
+        double at = 0.5;     // seconds, as `after`
+    };
+    std::vector<Press> presses;  // test clicks sent through the window's own events
 };
 
 struct ParseResult {

@@ -270,7 +270,12 @@ private:
     Resolved resolve(const std::string& target) {
         Resolved r;
         if (target.rfind("tag:", 0) == 0) {
+            // Objects whose collider is switched off cannot be looked at, so they do not count.
             auto found = engine_.find_with_tag(target.substr(4));
+            std::erase_if(found, [](SceneObject* o) {
+                auto* c = o->get_component<BoxCollider>();
+                return c && !c->enabled();
+            });
             if (found.empty()) throw Stop("expected an active object tagged \"" + target.substr(4) + "\", got none");
             SceneObject* best = found[0];
             if (Camera* cam = engine_.active_camera()) {
@@ -314,6 +319,22 @@ private:
                     current = c->ref();
                     continue;
                 }
+            }
+            // Every object has "active" and "position" (world), every component "enabled".
+            if (auto* orf = std::get_if<ObjectRef>(&current); orf && orf->alive() && !c && !index) {
+                if (name == "active") {
+                    current = (*orf)->active_self();
+                    continue;
+                }
+                if (name == "position") {
+                    glm::vec3 p = (*orf)->transform().position();
+                    current = vec_text(&p.x, 3);
+                    continue;
+                }
+            }
+            if (c && name == "enabled" && !index && !c->type().field(name)) {
+                current = c->enabled();
+                continue;
             }
             if (!c) throw Stop("\"" + target + "\": " + parts[i - 1] + " is " + value_text(current) + ", not a component");
             const FieldInfo* f = c->type().field(name);
@@ -360,13 +381,14 @@ private:
             return;
         }
         if (verb == "mark") {
-            log_mark_ = capture_.lines().size();
+            log_mark_ = capture_.size();
             event_mark_ = engine_.analytics().events().size();
             return;
         }
         if (verb == "print") return print(arg(1));
         if (verb == "look") return look(target_object(arg(1)));
         if (verb == "walk") return walk(arg(1));
+        if (verb == "act") return act();
         if (verb == "expect") return expect();
         throw Stop("\"" + verb + "\" is not available yet in this version of the game");
     }
@@ -438,7 +460,9 @@ private:
                 glm::vec3 feet = p->object().transform().position();
                 if (horizontal_distance(feet, goal) <= 2.0f) return look(*target_ref);
                 if (horizontal_distance(feet, route[corner]) < 0.05f) break;
-                if (++frames > max_frames) throw Stop("expected to reach " + target_name + ", got stuck on the way");
+                if (++frames > max_frames)
+                    throw Stop("expected to reach " + target_name + ", got stuck at " + vec_text(&feet.x, 3) +
+                               " on the way to " + vec_text(&route[corner].x, 3));
                 glm::vec3 to = route[corner] - feet;
                 float step = std::min(p->speed * static_cast<float>(frame_length), glm::length(glm::vec2(to.x, to.z)));
                 glm::vec3 dir = glm::normalize(glm::vec3(to.x, 0.0f, to.z));
@@ -477,10 +501,26 @@ private:
         for (long i = 0; i < frames; ++i) engine_.frame(frame_length);
     }
 
+    // One frame first, so the look ray has seen what the last command turned the player to.
+    void act() {
+        engine_.frame(frame_length);
+        Button* button = find_button("OnActionClick", std::nullopt);
+        if (!button) throw Stop("expected the action button to be shown, got it hidden");
+        button->press();
+    }
+
     void press() {
         std::string op = arg(1);
         std::optional<std::string> value;
         if (line_->words.size() == 3) value = arg(2);
+        Button* best = find_button(op, value);
+        if (!best)
+            throw Stop("expected an active button that calls " + op + (value ? " " + *value : "") + ", got none");
+        best->press();
+    }
+
+    // The topmost active button whose event list calls `op` (with `value`, when given).
+    Button* find_button(const std::string& op, const std::optional<std::string>& value) {
         Button* best = nullptr;
         int best_order = std::numeric_limits<int>::min();
         std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
@@ -496,9 +536,7 @@ private:
             for (auto& child : o.children()) walk(*child, order);
         };
         for (auto& root : engine_.roots()) walk(*root, std::numeric_limits<int>::min());
-        if (!best)
-            throw Stop("expected an active button that calls " + op + (value ? " " + *value : "") + ", got none");
-        best->press();
+        return best;
     }
 
     void print(const std::string& what) {
@@ -506,8 +544,9 @@ private:
             for (auto& e : engine_.store().entries())
                 out_ << e.key << '\t' << (e.is_int ? std::to_string(e.int_value) : "\"" + e.string_value + "\"") << '\n';
         } else if (what == "log") {
-            for (std::size_t i = log_mark_; i < capture_.lines().size(); ++i)
-                out_ << to_string(capture_.lines()[i].level) << '\t' << capture_.lines()[i].text << '\n';
+            auto lines = capture_.lines();
+            for (std::size_t i = log_mark_; i < lines.size(); ++i)
+                out_ << to_string(lines[i].level) << '\t' << lines[i].text << '\n';
         } else if (what == "events") {
             auto& events = engine_.analytics().events();
             for (std::size_t i = event_mark_; i < events.size(); ++i) out_ << events[i].name << '\n';
@@ -562,8 +601,9 @@ private:
             LogLevel level = w[2] == "info" ? LogLevel::Info : LogLevel::Error;
             std::string want = text_from(3);
             bool seen = false;
-            for (std::size_t i = log_mark_; i < capture_.lines().size(); ++i)
-                if (capture_.lines()[i].level == level && capture_.lines()[i].text == want) seen = true;
+            auto lines = capture_.lines();
+            for (std::size_t i = log_mark_; i < lines.size(); ++i)
+                if (lines[i].level == level && lines[i].text == want) seen = true;
             if (what == "log") check(seen, "log " + w[2] + " " + quote(want), recent_log());
             else check(!seen, "no log " + w[2] + " " + quote(want), "it was logged");
         } else if (what == "event" || what == "no-event") {
@@ -600,10 +640,11 @@ private:
 
     std::string recent_log() const {
         std::string s;
-        std::size_t n = capture_.lines().size();
+        auto lines = capture_.lines();
+        std::size_t n = lines.size();
         std::size_t from = n - std::min<std::size_t>(n - log_mark_, 5);
         for (std::size_t i = from; i < n; ++i)
-            s += std::string(i == from ? "" : " | ") + to_string(capture_.lines()[i].level) + " " + quote(capture_.lines()[i].text);
+            s += std::string(i == from ? "" : " | ") + to_string(lines[i].level) + " " + quote(lines[i].text);
         return s.empty() ? "no log lines" : s;
     }
 

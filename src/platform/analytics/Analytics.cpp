@@ -9,6 +9,27 @@ Analytics::Analytics(const std::filesystem::path& file) : file_(file) {
     if (!file_.empty()) out_.open(file_, std::ios::app | std::ios::binary);
 }
 
+Analytics::~Analytics() {
+    for (auto& t : checks_) t.join();
+}
+
+const char* to_string(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+    }
+    return "Unknown";
+}
+
+void Analytics::check_dependencies(std::function<void(DependencyStatus)> done) {
+    DependencyStatus status = status_to_report;
+    // Our service needs nothing installed; the check only has to complete off the main thread.
+    checks_.emplace_back([status, done = std::move(done)] { done(status); });
+}
+
 void Analytics::log_event(const std::string& name) { append({name, std::nullopt, 0.0}); }
 
 void Analytics::log_event(const std::string& name, const std::string& parameter, double value) {

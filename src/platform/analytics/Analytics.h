@@ -4,11 +4,17 @@
 // Events are also kept in memory for scenarios and tests.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ih {
+
+// What the readiness check can end with; only Available lets the service run fully.
+enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableUpdating };
+const char* to_string(DependencyStatus status);
 
 struct AnalyticsEvent {
     std::string name;
@@ -19,6 +25,16 @@ struct AnalyticsEvent {
 class Analytics {
 public:
     explicit Analytics(const std::filesystem::path& file = {});
+    ~Analytics();
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
+
+    // Starts the readiness check on a worker thread and returns at once; `done` runs on that
+    // thread with the status, so it must touch nothing but thread-safe things (the log).
+    // Events are accepted whether or not the check has finished.
+    void check_dependencies(std::function<void(DependencyStatus)> done);
+    // The status the check ends with; settable so tests can see the failing path.
+    DependencyStatus status_to_report = DependencyStatus::Available;
 
     void log_event(const std::string& name);
     void log_event(const std::string& name, const std::string& parameter, double value);
@@ -32,6 +48,7 @@ private:
     std::filesystem::path file_;
     std::ofstream out_;
     std::vector<AnalyticsEvent> events_;
+    std::vector<std::thread> checks_;
 };
 
 }  // namespace ih

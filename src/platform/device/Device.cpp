@@ -14,6 +14,13 @@ namespace ih {
 
 Device::Device(Log& log, uint64_t seed) : log_(log), rng_(seed) {}
 
+void Device::set_application_paused(bool paused) {
+    if (paused == application_paused_) return;
+    application_paused_ = paused;
+    auto listeners = pause_listeners_;
+    for (auto& l : listeners) l(paused);
+}
+
 int Device::random_int(int min, int max_exclusive) {
     if (max_exclusive <= min) return min;
     std::uniform_int_distribution<int> dist(min, max_exclusive - 1);

@@ -32,6 +32,17 @@ public:
         return offline_forced ? Reachability::NotReachable : reachability;
     }
 
+    // Short sound effects by name ("coin", "pickup", "door"); the front end plays and clears
+    // them each frame at sound_volume, headless runs just drop them.
+    void play_sound(const std::string& name) { pending_sounds.push_back(name); }
+    std::vector<std::string> pending_sounds;
+
+    // The application pause: the front end reports the window minimised or in the background
+    // (true) and back (false); listeners (the advertising layer) hear every change.
+    void set_application_paused(bool paused);
+    bool application_paused() const { return application_paused_; }
+    void add_pause_listener(std::function<void(bool)> listener) { pause_listeners_.push_back(std::move(listener)); }
+
     // Uniform integer in [min, max_exclusive); max_exclusive <= min gives min.
     int random_int(int min, int max_exclusive);
     void reseed(uint64_t seed) { rng_.seed(seed); }
@@ -46,6 +57,8 @@ public:
 private:
     Log& log_;
     std::mt19937_64 rng_;
+    bool application_paused_ = false;
+    std::vector<std::function<void(bool)>> pause_listeners_;
 };
 
 // Starts the desktop's browser (xdg-open) on the address, directly with posix_spawnp.

@@ -11,6 +11,7 @@ namespace ih {
 const char* to_string(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
 
 void Log::write(LogLevel level, const std::string& text) {
+    std::lock_guard lock(mutex_);
     LogLine line{level, text};
     // A sink may log; copy so such a call cannot invalidate the loop.
     auto sinks = sinks_;
@@ -18,11 +19,13 @@ void Log::write(LogLevel level, const std::string& text) {
 }
 
 int Log::add_sink(Sink sink) {
+    std::lock_guard lock(mutex_);
     sinks_.push_back({next_id_, std::move(sink)});
     return next_id_++;
 }
 
 void Log::remove_sink(int id) {
+    std::lock_guard lock(mutex_);
     std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
 }
 
@@ -53,7 +56,23 @@ LogCapture::LogCapture(Log& log) : log_(log) {
 
 LogCapture::~LogCapture() { log_.remove_sink(id_); }
 
+std::vector<LogLine> LogCapture::lines() const {
+    std::lock_guard lock(log_.mutex_);
+    return lines_;
+}
+
+std::size_t LogCapture::size() const {
+    std::lock_guard lock(log_.mutex_);
+    return lines_.size();
+}
+
+void LogCapture::clear() {
+    std::lock_guard lock(log_.mutex_);
+    lines_.clear();
+}
+
 bool LogCapture::contains(LogLevel level, const std::string& text) const {
+    std::lock_guard lock(log_.mutex_);
     return std::any_of(lines_.begin(), lines_.end(),
                        [&](const LogLine& l) { return l.level == level && l.text == text; });
 }

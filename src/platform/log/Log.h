@@ -1,10 +1,12 @@
 #pragma once
 // The game's log: two levels, exact texts. Sinks see every line; each filters for itself.
-// Lives as long as the Engine that owns it.
+// Lives as long as the Engine that owns it. Safe to write from a worker thread (the analytics
+// readiness check completes on one): lines are handed to the sinks one at a time.
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,12 +34,15 @@ public:
     void remove_sink(int id);
 
 private:
+    friend class LogCapture;
     struct Entry {
         int id;
         Sink sink;
     };
     std::vector<Entry> sinks_;
     int next_id_ = 1;
+    // Recursive: a sink may itself log.
+    mutable std::recursive_mutex mutex_;
 };
 
 // Console sink: lines at or above `min_level` go to standard error; `quiet` drops everything.
@@ -55,8 +60,10 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& lines() const { return lines_; }
-    void clear() { lines_.clear(); }
+    // A copy: a worker thread may add a line meanwhile.
+    std::vector<LogLine> lines() const;
+    std::size_t size() const;
+    void clear();
     bool contains(LogLevel level, const std::string& text) const;
 
 private:

@@ -153,7 +153,11 @@ struct NavCrowd::Impl {
         capacity = next_capacity;
     }
 
-    void place(Agent& a, AgentId id, glm::vec3 position) {
+    // At the mesh point nearest `wanted`, or at `wanted` itself when no mesh is near.
+    void place(Agent& a, AgentId id, glm::vec3 wanted) {
+        // Detour turns coordinates into grid indices: never hand it NaN or infinity.
+        if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z)) wanted = glm::vec3(0.0f);
+        const glm::vec3 position = mesh.nearest_point(wanted).value_or(wanted);
         a.applied_speed = a.params.max_speed;
         const dtCrowdAgentParams p = to_detour(a.params, a.applied_speed);
         const float pos[3] = {position.x, position.y, position.z};
@@ -235,8 +239,7 @@ AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
     const AgentId id = impl_->next_id;
     Impl::Agent a;
     a.params = sanitized(params);
-    const glm::vec3 at = impl_->mesh.nearest_point(position).value_or(position);
-    impl_->place(a, id, at);
+    impl_->place(a, id, position);
     impl_->agents.emplace(id, a);
     ++impl_->next_id;
     return id;
@@ -271,7 +274,7 @@ void NavCrowd::warp(AgentId id, glm::vec3 position) {
     // dtCrowd can't move an agent: a fresh one in its place, at rest, takes over the id.
     impl_->crowd->removeAgent(a->slot);
     impl_->slot_owner[static_cast<std::size_t>(a->slot)] = no_agent;
-    impl_->place(*a, id, impl_->mesh.nearest_point(position).value_or(position));
+    impl_->place(*a, id, position);
     if (a->walking && !impl_->plan(*a)) impl_->finish(*a);
 }
 

@@ -32,15 +32,16 @@ public:
 
     // Stands at the mesh point nearest `position`. With no mesh near, it stays at `position`,
     // never moves and refuses destinations until warped onto the mesh. Non-positive or
-    // non-finite params fall back to the defaults (max_speed: to 0).
+    // non-finite params fall back to the defaults (max_speed: to 0); a non-finite position
+    // counts as the origin.
     AgentId add(glm::vec3 position, const AgentParams& params);
     // Every call below ignores an id this crowd doesn't hold, so late calls are harmless.
     void remove(AgentId id);
     bool contains(AgentId id) const;
 
     // Walks to the reachable mesh point nearest `target` and stops there; a new destination
-    // replaces the old one. False, and the agent keeps standing, when the agent is off the mesh
-    // or no mesh is near `target`. A target out of reach leads as close as the mesh allows.
+    // replaces the old one. A target out of reach leads as close as the mesh allows. False,
+    // and the agent stops, when it is off the mesh or no mesh is near `target`.
     bool set_destination(AgentId id, glm::vec3 target);
     // Drops the destination; the agent brakes to a stop.
     void stop(AgentId id);
@@ -51,8 +52,8 @@ public:
 
     glm::vec3 position(AgentId id) const;  // (0,0,0) for an unknown id
     glm::vec3 velocity(AgentId id) const;
-    // From set_destination until it arrives, within 0.2 m, or gives up where others crowd its
-    // destination (no headway for 1.5 s within 2 m of it), or is stopped.
+    // From set_destination until it arrives (within 0.2 m), is stopped, or gives up where
+    // others crowd its destination (no headway for 1.5 s with 2 m or less left to walk).
     bool walking(AgentId id) const;
 
     // Moves every agent on by dt seconds; the engine calls it with a fixed 0.02 s.

@@ -19,18 +19,30 @@ namespace {
 constexpr int max_verts_per_poly = 6;  // Detour's maximum; fewer, larger polygons
 constexpr int query_nodes = 4096;      // enough to cross a whole floor of a few thousand polygons
 constexpr int max_path_polys = 2048;
-constexpr int max_slide_polys = 64;    // one frame of player movement crosses only a few
+constexpr int max_slide_polys = 64;  // one frame of player movement crosses only a few
 // Snap boxes for points given by the caller: generous in y because callers pass eye or
 // hip heights as often as feet.
 constexpr float snap_extents[3] = {2.0f, 4.0f, 2.0f};
 constexpr float slide_extents[3] = {1.0f, 2.0f, 1.0f};
 
-struct HeightfieldFree { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactFree { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContoursFree { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshFree { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailFree { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
-struct DataFree { void operator()(unsigned char* p) const { dtFree(p); } };
+struct HeightfieldFree {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactFree {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContoursFree {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshFree {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailFree {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct DataFree {
+    void operator()(unsigned char* p) const { dtFree(p); }
+};
 
 // Recast reports why a step failed only through its log.
 class BuildContext : public rcContext {
@@ -108,8 +120,7 @@ float footprint_distance(const FloorFace& f, glm::vec2 p) {
 // The baker quantises heights to voxels and lifts its detail mesh by a voxel, so the mesh
 // floats up to a few centimetres above the floor. Agents' feet should be on the floor itself:
 // move each vertex onto the floor face it came from.
-void snap_to_floors(float* verts, int count, const std::vector<FloorFace>& floors, float max_shift,
-                    float xz_slack) {
+void snap_to_floors(float* verts, int count, const std::vector<FloorFace>& floors, float max_shift, float xz_slack) {
     for (int i = 0; i < count; ++i) {
         float* v = verts + 3 * i;
         const glm::vec2 p{v[0], v[2]};
@@ -156,17 +167,21 @@ std::vector<float> footprint_hull(const BoxCorners& c, float y) {
     return out;
 }
 
-std::string metres(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
+std::string number(double v, const char* format = "%.6g") {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
     return buf;
 }
 
 }  // namespace
 
 struct NavMesh::Impl {
-    struct MeshFree { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
-    struct QueryFree { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
+    struct MeshFree {
+        void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+    };
+    struct QueryFree {
+        void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+    };
 
     NavSettings settings;
     std::unique_ptr<dtNavMesh, MeshFree> mesh;
@@ -203,20 +218,19 @@ std::unique_ptr<NavMesh> NavMesh::bake(const NavBuildInput& input, const NavSett
     for (float v : {s.agent_radius, s.agent_height, s.agent_climb, s.max_slope_degrees, s.cell_size, s.cell_height})
         if (!std::isfinite(v)) return fail("navigation settings hold a non-finite number");
     // Below a centimetre the grid for even one room runs into the size cap, so reject it plainly.
-    if (s.cell_size < 0.01f || s.cell_height < 0.01f)
-        return fail("cell_size and cell_height must be at least 0.01 m");
+    if (s.cell_size < 0.01f || s.cell_height < 0.01f) return fail("cell_size and cell_height must be at least 0.01 m");
     if (s.agent_radius < 0.0f || s.agent_climb < 0.0f) return fail("agent_radius and agent_climb must not be negative");
-    if (s.max_slope_degrees < 0.0f || s.max_slope_degrees >= 90.0f)
-        return fail("max_slope_degrees must be in [0, 90)");
+    if (s.max_slope_degrees < 0.0f || s.max_slope_degrees >= 90.0f) return fail("max_slope_degrees must be in [0, 90)");
+    // Checked as floats first: a huge value would overflow the voxel counts.
+    if (s.agent_height / s.cell_height >= RC_SPAN_MAX_HEIGHT || s.agent_climb / s.cell_height >= RC_SPAN_MAX_HEIGHT)
+        return fail("agent_height or agent_climb is too large for cell_height");
+    if (s.agent_radius / s.cell_size >= 254.0f) return fail("agent_radius must be under 254 x cell_size");
     // Recast needs the headroom to span at least 3 voxels.
     const int walkable_height = static_cast<int>(std::ceil(s.agent_height / s.cell_height));
     if (walkable_height < 3) return fail("agent_height must be at least 3 x cell_height");
     const int walkable_climb = static_cast<int>(std::floor(s.agent_climb / s.cell_height));
     // The mesh edge keeps at least agent_radius from walls: round the erosion up.
     const int walkable_radius = static_cast<int>(std::ceil(s.agent_radius / s.cell_size));
-    if (walkable_radius >= 255) return fail("agent_radius must be under 255 x cell_size");
-    if (walkable_height >= RC_SPAN_MAX_HEIGHT || walkable_climb >= RC_SPAN_MAX_HEIGHT)
-        return fail("agent_height or agent_climb is too large for cell_height");
 
     if (input.surfaces.empty()) return fail("nothing to walk on: no surfaces");
 
@@ -297,15 +311,16 @@ std::unique_ptr<NavMesh> NavMesh::bake(const NavBuildInput& input, const NavSett
 
     const double cells_x = std::ceil((static_cast<double>(hi.x) - lo.x) / s.cell_size);
     const double cells_z = std::ceil((static_cast<double>(hi.z) - lo.z) / s.cell_size);
-    if (cells_x > max_grid_cells || cells_z > max_grid_cells)
-        return fail("the floors span " + metres(hi.x - lo.x) + " x " + metres(hi.z - lo.z) + " m, which at a cell_size of " +
-                    metres(s.cell_size) + " m needs " + std::to_string(static_cast<long long>(cells_x)) + " x " +
-                    std::to_string(static_cast<long long>(cells_z)) + " cells; the grid is capped at " +
+    // Written to catch NaN too: boxes near the float limit overflow to inf - inf.
+    if (!(cells_x <= max_grid_cells && cells_z <= max_grid_cells))
+        return fail("the floors span " + number(hi.x - lo.x) + " x " + number(hi.z - lo.z) +
+                    " m, which at a cell_size of " + number(s.cell_size) + " m needs " + number(cells_x, "%.0f") +
+                    " x " + number(cells_z, "%.0f") + " cells; the grid is capped at " +
                     std::to_string(max_grid_cells) + " x " + std::to_string(max_grid_cells) +
                     " cells (raise cell_size or split the level)");
-    if ((static_cast<double>(hi.y) - lo.y) / s.cell_height >= RC_SPAN_MAX_HEIGHT)
-        return fail("the floors span " + metres(hi.y - lo.y) + " m in height, too tall for a cell_height of " +
-                    metres(s.cell_height) + " m (raise cell_height)");
+    if (!((static_cast<double>(hi.y) - lo.y) / s.cell_height < RC_SPAN_MAX_HEIGHT))
+        return fail("the floors span " + number(hi.y - lo.y) + " m in height, too tall for a cell_height of " +
+                    number(s.cell_height) + " m (raise cell_height)");
 
     for (std::size_t i = 0; i < input.obstacles.size(); ++i) {
         const NavBox& b = input.obstacles[i];
@@ -478,18 +493,13 @@ std::vector<glm::vec3> NavMesh::find_path(glm::vec3 from, glm::vec3 to) const {
     const dtStatus status = impl_->query->findPath(start->ref, end->ref, start->pos.data(), end->pos.data(),
                                                    &impl_->filter, polys.data(), &npolys, max_path_polys);
     if (dtStatusFailed(status) || npolys == 0) return {};
-    auto end_pos = end->pos;
-    if (polys[static_cast<std::size_t>(npolys - 1)] != end->ref) {
-        // Cut short (unreachable, or too long for the buffers): end where the route got closest.
-        const auto target = to_dt(to);
-        impl_->query->closestPointOnPoly(polys[static_cast<std::size_t>(npolys - 1)], target.data(), end_pos.data(),
-                                         nullptr);
-    }
-    // A straight path has at most one corner per polygon crossed, plus both ends.
+    // A route cut short (unreachable, or too long for the buffers) ends where its last polygon
+    // comes nearest the target: findStraightPath clamps the end to that polygon. The corners
+    // are at most one per polygon crossed, plus both ends.
     const int max_corners = npolys + 2;
     std::vector<float> corners(static_cast<std::size_t>(max_corners) * 3);
     int ncorners = 0;
-    if (dtStatusFailed(impl_->query->findStraightPath(start->pos.data(), end_pos.data(), polys.data(), npolys,
+    if (dtStatusFailed(impl_->query->findStraightPath(start->pos.data(), end->pos.data(), polys.data(), npolys,
                                                       corners.data(), nullptr, nullptr, &ncorners, max_corners)) ||
         ncorners == 0)
         return {};

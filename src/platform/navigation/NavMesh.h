@@ -47,8 +47,7 @@ public:
     // nullptr with a reason in *error (when error is not null) for empty input, a non-finite
     // number, bad settings, a level too large for the grid, no walkable floor left after the
     // cut-outs, or a failure inside the baker.
-    static std::unique_ptr<NavMesh> bake(const NavBuildInput& input, const NavSettings& settings,
-                                         std::string* error);
+    static std::unique_ptr<NavMesh> bake(const NavBuildInput& input, const NavSettings& settings, std::string* error);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace ih {
 
@@ -26,6 +27,18 @@ void FirstPersonController::apply_view() {
 glm::vec3 FirstPersonController::walk_to(glm::vec3 to) {
     Transform& t = object().transform();
     glm::vec3 at = t.position();
+    if (block_mask != 0) {
+        // A chest-high probe one body radius ahead: colliders on the blocking layers stop the step.
+        constexpr float body_radius = 0.35f;
+        glm::vec3 step = to - at;
+        step.y = 0.0f;
+        float length = glm::length(step);
+        if (length > 1e-5f) {
+            glm::vec3 chest = at + glm::vec3(0.0f, 1.0f, 0.0f);
+            if (physics(engine()).raycast(chest, step / length, length + body_radius, static_cast<uint32_t>(block_mask)))
+                return at;
+        }
+    }
     const NavMesh* mesh = navigation(engine()).mesh();
     glm::vec3 reached = mesh ? mesh->move_along_surface(at, to) : glm::vec3(to.x, at.y, to.z);
     t.set_position(reached);

@@ -3,7 +3,9 @@
 // turns the body for yaw and the camera for pitch, and walks along the navigation mesh so walls
 // and obstacles block and the player never leaves the floor. Stands still while inactive.
 // Fields set by the scene: "camera" (the child that pitches), "speed" (m/s), "look_speed"
-// (multiplier of the look delta), "min_pitch", "max_pitch" (degrees, up positive).
+// (multiplier of the look delta), "min_pitch", "max_pitch" (degrees, up positive),
+// "block_mask" (layers whose colliders also stop the body, such as closed doors the floor
+// mesh cannot know about; bit i = layer i).
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -16,7 +18,8 @@ public:
             .field("speed", &FirstPersonController::speed)
             .field("look_speed", &FirstPersonController::look_speed)
             .field("min_pitch", &FirstPersonController::min_pitch)
-            .field("max_pitch", &FirstPersonController::max_pitch);
+            .field("max_pitch", &FirstPersonController::max_pitch)
+            .field("block_mask", &FirstPersonController::block_mask);
     }
 
     ObjectRef camera;
@@ -24,6 +27,7 @@ public:
     float look_speed = 1.0f;
     float min_pitch = -80.0f;
     float max_pitch = 80.0f;
+    int block_mask = 0;
 
     void on_create() override;
     void on_frame() override;

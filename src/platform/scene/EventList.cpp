@@ -49,10 +49,13 @@ Value load_arg(ArgKind kind, const Json& j, LoadContext& ctx) {
             return Value(j.get<bool>());
         case ArgKind::Int:
             if (!j.is_number_integer()) throw FieldError("the argument must be an integer");
+            if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX
+                                       : j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
+                throw FieldError("the argument is out of an integer's range");
             return Value(j.get<int>());
         case ArgKind::Float:
             if (!j.is_number()) throw FieldError("the argument must be a number");
-            return Value(j.get<float>());
+            return Value(load_float(j));
         case ArgKind::String:
             if (!j.is_string()) throw FieldError("the argument must be a string");
             return Value(j.get<std::string>());

@@ -108,8 +108,10 @@ public:
                                    const std::string& wanted) override {
         std::string object_ref = ref;
         std::string type_name;
+        // The colon of "@template:" never names a type: a template may be called like one.
+        std::size_t type_from = ref.rfind("@template:", 0) == 0 ? 10 : 0;
         auto colon = ref.rfind(':');
-        if (colon != std::string::npos && engine_.types().find(ref.substr(colon + 1))) {
+        if (colon != std::string::npos && colon >= type_from && engine_.types().find(ref.substr(colon + 1))) {
             object_ref = ref.substr(0, colon);
             type_name = ref.substr(colon + 1);
         }
@@ -149,9 +151,9 @@ private:
         for (std::size_t i = 0; i < list.size(); ++i) {
             std::string prefix = templates ? "template:" : "";
             auto obj = build_object(list[i], nullptr, prefix, std::string(key) + "[" + std::to_string(i) + "]", 0, templates);
-            if (!names.insert(obj->name).second)
-                fail(prefix + obj->name, "", "duplicate path: another object has the same path");
-            into.push_back(std::move(obj));
+            const std::string& name = obj->name;
+            into.push_back(std::move(obj));  // first, so the build frees it with the rest on failure
+            if (!names.insert(name).second) fail(prefix + name, "", "duplicate path: another object has the same path");
         }
     }
 
@@ -161,6 +163,7 @@ private:
         if (!j["from"].is_string()) fail(path, "from", "must name a prototype");
         std::string proto = j["from"].get<std::string>();
         if (!prototypes_.is_object() || !prototypes_.contains(proto)) fail(path, "from", "no prototype \"" + proto + "\"");
+        if (!prototypes_[proto].is_object()) fail(path, "from", "prototype \"" + proto + "\" is not an object");
         Json base = expand(prototypes_[proto], path, depth + 1);
         Json merged = merge(base, j);
         if (base.is_object() && base.contains("from")) merged["from"] = base["from"];
@@ -170,7 +173,13 @@ private:
 
     std::unique_ptr<SceneObject> build_object(const Json& raw, SceneObject* parent, const std::string& parent_path,
                                               const std::string& where, int depth, bool is_template) {
-        std::string loc = parent_path.empty() || parent_path == "template:" ? parent_path + where : parent_path + "/" + where;
+        // Named where the file names it, so errors found before the name is checked say which object.
+        std::string label = where;
+        if (raw.is_object() && raw.contains("name") && raw["name"].is_string()) {
+            std::string n = raw["name"].get<std::string>();
+            if (!n.empty() && n.find('/') == std::string::npos) label = n;
+        }
+        std::string loc = parent_path.empty() || parent_path == "template:" ? parent_path + label : parent_path + "/" + label;
         if (depth > max_depth) fail(loc, "", "objects nest too deeply");
         if (!raw.is_object()) fail(loc, "", "an object must be a JSON object");
         Json j = expand(raw, loc, 0);
@@ -188,26 +197,40 @@ private:
         o.parent_ = parent;
         o.template_ = is_template && !parent;
         try {
-            if (j.contains("tag")) {
-                if (!j["tag"].is_string()) throw FieldError("must be a string");
-                o.tag = j["tag"].get<std::string>();
-            }
-            if (j.contains("layer")) {
-                if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
-                    throw FieldError("must be an integer from 0 to 31");
-                o.layer = j["layer"].get<int>();
-            }
-            if (j.contains("active")) {
-                if (!j["active"].is_boolean()) throw FieldError("must be true or false");
-                o.active_ = j["active"].get<bool>();
-            }
-            if (j.contains("position")) o.transform_.set_local_position(load_vec3(j["position"]));
-            if (j.contains("rotation")) o.transform_.set_local_rotation(quat_from_euler_degrees(load_vec3(j["rotation"])));
-            if (j.contains("scale")) o.transform_.set_local_scale(load_vec3(j["scale"]));
-        } catch (const FieldError& e) {
-            // Which key failed: the first of them present whose value is wrong is reported with it.
-            fail(path, failing_key(j), e.what());
+            fill_object(o, j, path, depth, is_template);
+        } catch (...) {
+            engine_.release_tree(o);  // never went live: its slots would leak
+            throw;
         }
+        return obj;
+    }
+
+    void fill_object(SceneObject& o, Json& j, const std::string& path, int depth, bool is_template) {
+        // Each key on its own, so the error names the key that is wrong.
+        auto key = [&](const char* k, auto&& apply) {
+            if (!j.contains(k)) return;
+            try {
+                apply(j[k]);
+            } catch (const FieldError& e) {
+                fail(path, k, e.what());
+            }
+        };
+        key("tag", [&](const Json& v) {
+            if (!v.is_string()) throw FieldError("must be a string");
+            o.tag = v.get<std::string>();
+        });
+        key("layer", [&](const Json& v) {
+            if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
+                throw FieldError("must be an integer from 0 to 31");
+            o.layer = v.get<int>();
+        });
+        key("active", [&](const Json& v) {
+            if (!v.is_boolean()) throw FieldError("must be true or false");
+            o.active_ = v.get<bool>();
+        });
+        key("position", [&](const Json& v) { o.transform_.set_local_position(load_vec3(v)); });
+        key("rotation", [&](const Json& v) { o.transform_.set_local_rotation(quat_from_euler_degrees(load_vec3(v))); });
+        key("scale", [&](const Json& v) { o.transform_.set_local_scale(load_vec3(v)); });
 
         if (j.contains("components")) {
             if (!j["components"].is_array()) fail(path, "components", "must be an array");
@@ -228,29 +251,12 @@ private:
             std::set<std::string> names;
             for (std::size_t i = 0; i < j["children"].size(); ++i) {
                 auto child = build_object(j["children"][i], &o, path, "children[" + std::to_string(i) + "]", depth + 1, is_template);
-                if (!names.insert(child->name).second)
-                    fail(path + "/" + child->name, "", "duplicate path: a sibling has the same name");
-                o.children_.push_back(std::move(child));
+                const std::string& child_name = child->name;
+                o.children_.push_back(std::move(child));  // first, so a failure below frees it with the rest
+                if (!names.insert(child_name).second)
+                    fail(path + "/" + child_name, "", "duplicate path: a sibling has the same name");
             }
         }
-        return obj;
-    }
-
-    static std::string failing_key(const Json& j) {
-        auto bad = [&](const char* key, auto check) { return j.contains(key) && !check(j[key]); };
-        auto vec3 = [](const Json& v) {
-            if (!v.is_array() || v.size() != 3) return false;
-            for (auto& x : v)
-                if (!x.is_number()) return false;
-            return true;
-        };
-        if (bad("tag", [](const Json& v) { return v.is_string(); })) return "tag";
-        if (bad("layer", [](const Json& v) { return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31; }))
-            return "layer";
-        if (bad("active", [](const Json& v) { return v.is_boolean(); })) return "active";
-        if (bad("position", vec3)) return "position";
-        if (bad("rotation", vec3)) return "rotation";
-        return "scale";
     }
 
     void load_fields(Pending& p) {
@@ -291,14 +297,29 @@ private:
             return nullptr;
         }
         if (body == "." || body.rfind("./", 0) == 0 || body.rfind("../", 0) == 0 || body == "..") {
+            // Above a root is the list it belongs to, so roots reach their siblings with "../".
+            const SceneObject* top = owner_;
+            while (top && top->parent()) top = top->parent();
+            const auto& level = top && top->is_template() ? out_.templates : out_.roots;
             SceneObject* at = owner_;
+            bool above_roots = false;
             std::stringstream parts(body);
             std::string part;
             while (at && std::getline(parts, part, '/')) {
                 if (part == "." || part.empty()) continue;
-                at = part == ".." ? at->parent() : at->find_child(part);
+                if (above_roots) {
+                    above_roots = false;
+                    at = nullptr;
+                    for (auto& r : level)
+                        if (r->name == part) at = r.get();
+                } else if (part == "..") {
+                    if (at->parent()) at = at->parent();
+                    else above_roots = true;
+                } else {
+                    at = at->find_child(part);
+                }
             }
-            return at;
+            return above_roots ? nullptr : at;
         }
         std::string first = body.substr(0, body.find('/'));
         auto in = [&](const std::vector<std::unique_ptr<SceneObject>>& roots, bool survivors_only) -> SceneObject* {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/scene/Transform.h"
 
@@ -50,6 +51,14 @@ std::string json_kind(const Json& j) {
     }
 }
 
+float load_float(const Json& j) {
+    // Checked as a double: casting one beyond a float's range is undefined.
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+        throw FieldError("numbers must be finite and within a float's range");
+    return static_cast<float>(d);
+}
+
 namespace {
 
 template <int N>
@@ -59,9 +68,7 @@ glm::vec<N, float> load_floats(const Json& j) {
     glm::vec<N, float> v(0.0f);
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
-        float f = j[i].get<float>();
-        if (!std::isfinite(f)) throw FieldError("numbers must be finite");
-        v[i] = f;
+        v[i] = load_float(j[i]);
     }
     return v;
 }

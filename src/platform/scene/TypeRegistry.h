@@ -184,6 +184,8 @@ private:
 // ---- field codecs -------------------------------------------------------------------------
 
 std::string json_kind(const Json& j);
+// A JSON number as a float; throws FieldError when it is out of a float's range.
+float load_float(const Json& j);
 
 template <class T>
     requires(std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
@@ -195,12 +197,15 @@ struct FieldCodec<T> {
             out = j.get<bool>();
         } else if constexpr (std::is_same_v<T, int>) {
             if (!j.is_number_integer()) throw FieldError("expected an integer, got " + json_kind(j));
+            // Unsigned first: one above INT64_MAX would wrap into range as a signed read.
+            if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX
+                                       : j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
+                throw FieldError("integer out of range");
             auto v = j.get<int64_t>();
-            if (v < INT32_MIN || v > INT32_MAX) throw FieldError("integer out of range");
             out = static_cast<int>(v);
         } else if constexpr (std::is_same_v<T, float>) {
             if (!j.is_number()) throw FieldError("expected a number, got " + json_kind(j));
-            out = j.get<float>();
+            out = load_float(j);
         } else {
             if (!j.is_string()) throw FieldError("expected a string, got " + json_kind(j));
             out = j.get<std::string>();

@@ -76,11 +76,18 @@ TEST(NavMeshBake, FailsWithAReason) {
         {"nan obstacle", {{floor}, {{{0, 0, 0}, {1, nan, 1}}}}, {}, "non-finite"},
         {"zero rotation", {{{{0, 0, 0}, {1, 1, 1}, {0, 0, 0, 0}}}, {}}, {}, "zero rotation"},
         {"zero-size surface", {{{{0, 0, 0}, {0, 0, 0}}}, {}}, {}, "upward face"},
-        {"surface on its side", {{{{0, 0, 0}, {5, 0, 5}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))}}, {}},
-         {}, "upward face"},
+        {"surface on its side",
+         {{{{0, 0, 0}, {5, 0, 5}, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))}}, {}},
+         {},
+         "upward face"},
         {"floor covered", {{floor}, {{{0, 0.5f, 0}, {6, 0.5f, 6}}}}, {}, "no walkable floor"},
         {"floor narrower than an agent", {{{{0, 0, 0}, {0.2f, 0.1f, 5}}}, {}}, {}, "no walkable floor"},
         {"10 km floor", {{{{0, 0, 0}, {5000, 0.1f, 5000}}}, {}}, {}, "capped at 4096"},
+        {"floor at the float limit, turned",
+         {{{{0, 0, 0}, {3e38f, 0.1f, 3e38f}, glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0))}}, {}},
+         {},
+         "capped"},
+        {"floors 500 m apart in height", {{floor, {{0, 500, 0}, {5, 0.1f, 5}}}, {}}, {}, "too tall"},
         {"zero cell size", {{floor}, {}}, thin_cells, "cell_size"},
         {"agent shorter than 3 cells", {{floor}, {}}, short_agent, "agent_height"},
         {"vertical slope limit", {{floor}, {}}, steep, "max_slope"},
@@ -95,11 +102,11 @@ TEST(NavMeshBake, FailsWithAReason) {
 
 TEST(NavMeshBake, OddButValidInput) {
     NavBuildInput in;
-    in.surfaces.push_back({{0, -0.1f, 0}, {-5, -0.1f, 5}});           // negative extents
-    in.surfaces.push_back({{30, 0, 30}, {0, 0, 0}});                   // zero size: ignored
-    in.obstacles.push_back({{1, 0.5f, 1}, {0, 0, 0}});                 // zero size: ignored
+    in.surfaces.push_back({{0, -0.1f, 0}, {-5, -0.1f, 5}});              // negative extents
+    in.surfaces.push_back({{30, 0, 30}, {0, 0, 0}});                     // zero size: ignored
+    in.obstacles.push_back({{1, 0.5f, 1}, {0, 0, 0}});                   // zero size: ignored
     in.obstacles.push_back({{0, 1, 3}, {0.5f, 1, 0.5f}, {2, 0, 0, 0}});  // rotation not unit length
-    in.obstacles.push_back({{500, 0, 500}, {1, 1, 1}});                // far off the floor
+    in.obstacles.push_back({{500, 0, 500}, {1, 1, 1}});                  // far off the floor
     std::string error;
     const auto mesh = NavMesh::bake(in, {}, &error);
     ASSERT_NE(mesh, nullptr) << error;
@@ -216,18 +223,25 @@ TEST(NavMeshQuery, Paths) {
 }
 
 TEST(NavCrowdWalk, ArrivesThroughTheDoorwayAndStops) {
+    AgentParams gentle;  // brakes over metres, not centimetres: overshoots if braking is late
+    gentle.max_acceleration = 2.0f;
     struct Case {
         glm::vec3 start, target;
+        AgentParams params;
     };
     const Case cases[] = {
-        {{-5, 0, -5}, {-5, 0, 5}},
-        {{8, 0, 8}, {-8, 0, -8}},
-        {{1.75f, 0, -3}, {1.75f, 0, 3}},
-        {{-6, 0, -1}, {-6, 0, 1}},  // close either side of the wall: the long way round
+        {{-5, 0, -5}, {-5, 0, 5}, {}},
+        {{8, 0, 8}, {-8, 0, -8}, {}},
+        {{1.75f, 0, -3}, {1.75f, 0, 3}, {}},
+        {{-6, 0, -1}, {-6, 0, 1}, {}},  // close either side of the wall: the long way round
+        {{-5, 0, -5}, {-5, 0, 5}, gentle},
+        {{0, 0, -5}, {0, 0, -3}, gentle},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.target.x << ", " << c.target.z << " accel "
+                                        << c.params.max_acceleration);
         NavCrowd crowd(gym());
-        const AgentId id = crowd.add(c.start, {});
+        const AgentId id = crowd.add(c.start, c.params);
         ASSERT_TRUE(crowd.set_destination(id, c.target));
         glm::vec3 last = crowd.position(id);
         int steps = 0;
@@ -242,13 +256,18 @@ TEST(NavCrowdWalk, ArrivesThroughTheDoorwayAndStops) {
             last = p;
         }
         EXPECT_FALSE(crowd.walking(id)) << "still walking after " << steps << " steps";
-        EXPECT_LE(glm::distance(crowd.position(id), c.target), 1.0f);
-        // And it stays there: no drifting, no circling back.
-        ASSERT_GT(walk_until_rest(crowd, id, 50), 0);
+        // The route at top speed, plus speeding up and braking, plus a second.
+        const std::vector<glm::vec3> route = gym().find_path(c.start, c.target);
+        float length = 0;
+        for (std::size_t i = 1; i < route.size(); ++i) length += glm::distance(route[i - 1], route[i]);
+        const float v = c.params.max_speed, a = c.params.max_acceleration;
+        EXPECT_LE(static_cast<float>(steps) * dt, length / v + 3 * v / a + 1.0f) << "dawdled on the way";
+        // It comes to rest close by, and stays: no drifting, no circling back.
+        ASSERT_GT(walk_until_rest(crowd, id, 100), 0);
         const glm::vec3 rest = crowd.position(id);
+        EXPECT_LE(glm::distance(rest, c.target), 0.5f);
         for (int i = 0; i < 100; ++i) crowd.step(dt);
         EXPECT_LT(glm::distance(crowd.position(id), rest), 1e-3f);
-        EXPECT_LE(glm::distance(rest, c.target), 1.0f);
     }
 }
 
@@ -283,7 +302,8 @@ TEST(NavCrowdWalk, UnreachableDestinationEndsAsCloseAsPossible) {
 TEST(NavCrowdWalk, SharedDestinationEveryoneSettles) {
     NavCrowd crowd(gym());
     std::vector<AgentId> ids;
-    for (int i = 0; i < 12; ++i) ids.push_back(crowd.add({-8.0f + 1.2f * static_cast<float>(i % 6), 0, -6.0f - static_cast<float>(i / 6)}, {}));
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(crowd.add({-8.0f + 1.2f * static_cast<float>(i % 6), 0, -6.0f - static_cast<float>(i / 6)}, {}));
     for (AgentId id : ids) ASSERT_TRUE(crowd.set_destination(id, {-4, 0, 6}));
     int steps = 0;
     auto anyone_walking = [&] {
@@ -390,6 +410,9 @@ TEST(NavCrowdControl, OffMeshAgentWaitsForAWarp) {
 
     crowd.warp(id, {-5, 0, -5});
     ASSERT_TRUE(crowd.set_destination(id, {-5, 0, -2}));
+    EXPECT_FALSE(crowd.set_destination(id, {std::nanf(""), 0, 0}));
+    const AgentId lost = crowd.add({std::nanf(""), 0, std::numeric_limits<float>::infinity()}, {});
+    EXPECT_TRUE(std::isfinite(crowd.position(lost).x));
     EXPECT_FALSE(crowd.set_destination(id, {40, 0, 40})) << "no mesh there";
     EXPECT_FALSE(crowd.walking(id));
 }

@@ -1,0 +1,133 @@
+#include "core/GameManager.h"
+
+#include "core/ProgressKeys.h"
+#include "core/TaskHandler.h"
+#include "platform/Engine.h"
+#include "platform/tween/Tween.h"
+#include "services/AnalyticsManager.h"
+
+GameManager* GameManager::Instance = nullptr;
+
+void GameManager::describe(ih::Describe<GameManager>& d) {
+    d.field("GymPurchaseTrigger", &GameManager::GymPurchaseTrigger)
+        .field("NameTrigger", &GameManager::NameTrigger)
+        .field("textBox", &GameManager::textBox)
+        .field("printBox", &GameManager::printBox)
+        .field("GymDoors", &GameManager::GymDoors)
+        .field("AllTrash", &GameManager::AllTrash)
+        .field("TrashColliders", &GameManager::TrashColliders)
+        .field("TotalTrashCollected", &GameManager::TotalTrashCollected)
+        .field("BuyPanel", &GameManager::BuyPanel)
+        .field("PlacePanel", &GameManager::PlacePanel)
+        .field("RegisterPanel", &GameManager::RegisterPanel)
+        .field("SpawnPoints", &GameManager::SpawnPoints)
+        .field("GarbageCollectParticle", &GameManager::GarbageCollectParticle)
+        .field("GarbageFiller", &GameManager::GarbageFiller)
+        .field("TempNameTrigger", &GameManager::TempNameTrigger)
+        .field("SelectedSpawnPoint", &GameManager::SelectedSpawnPoint)
+        .field("SpawnParticle", &GameManager::SpawnParticle)
+        .field("NoItemPanel", &GameManager::NoItemPanel)
+        .field("NotEnoughCash", &GameManager::NotEnoughCash)
+        .field("AIPerson", &GameManager::AIPerson)
+        .field("AIPersonForRegister", &GameManager::AIPersonForRegister)
+        .field("Machines", &GameManager::Machines)
+        .field("AIPersonSpawnPoints", &GameManager::AIPersonSpawnPoints)
+        .field("ComputerCamera", &GameManager::ComputerCamera)
+        .field("ComputerCamPoint", &GameManager::ComputerCamPoint)
+        .field("Player", &GameManager::Player)
+        .field("PlayerCamera", &GameManager::PlayerCamera)
+        .field("PlayeCanvas", &GameManager::PlayeCanvas)
+        .field("ISBusy", &GameManager::ISBusy)
+        .field("ActiveMachines", &GameManager::ActiveMachines)
+        .field("RegisterText", &GameManager::RegisterText)
+        .field("DeclinedText", &GameManager::DeclinedText)
+        .field("TM", &GameManager::TM);
+}
+
+GameManager::~GameManager() {
+    if (Instance == this) Instance = nullptr;
+}
+
+std::string GameManager::counter_key(int kind) const {
+    switch (kind) {
+        case 0: return DumbellPref;
+        case 1: return CyclePref;
+        case 2: return TreadMillPref;
+        case 3: return LatMachinePref;
+        default: return "";
+    }
+}
+
+namespace {
+
+void set_all_active(const std::vector<ih::ObjectRef>& objects, bool active) {
+    for (auto& o : objects)
+        if (o.alive()) o->set_active(active);
+}
+
+void play_door_tweens(const std::vector<ih::ObjectRef>& doors) {
+    for (auto& door : doors)
+        if (auto* tween = door.alive() ? door->get_component<ih::Tween>() : nullptr) tween->play();
+}
+
+void set_part_active(TaskHandler* tasks, std::size_t index, bool active) {
+    if (tasks && index < tasks->PARTS.size() && tasks->PARTS[index].alive()) tasks->PARTS[index]->set_active(active);
+}
+
+}  // namespace
+
+void GameManager::on_start() {
+    ih::Store& store = engine().store();
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance; analytics && !analytics->object().marked_for_removal())
+        analytics->CustomEventCall("Gym_Game_Started");
+
+    set_all_active(SpawnPoints, false);
+    SpawnParticle.assign(SpawnPoints.size(), ih::ObjectRef());
+
+    TaskHandler* tasks = TaskHandler::Instance;
+    if (store.read_int(keys::GymisPurchased) == 1) {
+        play_door_tweens(GymDoors);
+        GymPurchaseTrigger->set_active(false);
+        NameTrigger->set_active(true);
+        if (tasks) {
+            tasks->CurrentTask(1);
+            tasks->CompletedTask(0);
+        }
+        TempNameTrigger->set_active(true);
+    }
+
+    bool named = store.read_int(keys::NameChanged) == 1;
+    for (auto& collider : TrashColliders)
+        if (collider.alive()) collider->set_enabled(named);
+    if (named) {
+        if (tasks) {
+            tasks->CurrentTask(2);
+            tasks->CompletedTask(1);
+        }
+        TempNameTrigger->set_active(false);
+    }
+
+    if (store.read_int(keys::GarbageDone) == 1) {
+        AllTrash->set_active(false);
+        engine().log().error("Garabge Band Hua ");
+        if (tasks) tasks->CurrentTask(3);
+        set_part_active(tasks, 0, false);
+        set_part_active(tasks, 1, true);
+        set_all_active(SpawnPoints, true);
+        TH = engine().find_component<TaskHandler>();
+        if (TH) TH->set_task_text("Purchase Machine From the Computer");
+    }
+
+    if (store.read_int(keys::FirstMachinePurchased) == 1) {
+        // A save with a placed machine but no finished clean-up never comes from play; the label
+        // still goes to the scene's task guide rather than nowhere.
+        if (!TH) TH = engine().find_component<TaskHandler>();
+        if (TH) TH->set_task_text("Place Machines on the Given Points");
+    }
+
+    Instance = this;
+
+    for (std::size_t k = 0; k < SpawnPoints.size(); ++k)
+        if (SpawnPoints[k].alive())
+            if (ih::SceneObject* particle = SpawnPoints[k]->find_child("Particle")) SpawnParticle[k] = particle->ref();
+}

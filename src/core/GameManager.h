@@ -1,0 +1,68 @@
+#pragma once
+// The gym scene's central component: holds the scene objects several behaviours act on and,
+// when it starts, restores the stage the saved progress reached (doors, name sign, garbage,
+// spawn points, task guide, first registration customer). Instance is published only at the
+// end of that restore.
+#include "interaction/TrashManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Canvas.h"
+
+class TaskHandler;
+
+class GameManager : public ih::Component {
+public:
+    static constexpr const char* type_name = "GameManager";
+    static void describe(ih::Describe<GameManager>& d);
+
+    static GameManager* Instance;
+
+    ih::ObjectRef GymPurchaseTrigger;
+    ih::ObjectRef NameTrigger;
+    ih::Ref<ih::Text> textBox;
+    ih::Ref<ih::Text> printBox;
+    std::vector<ih::ObjectRef> GymDoors;
+    ih::ObjectRef AllTrash;
+    std::vector<ih::Ref<ih::BoxCollider>> TrashColliders;
+    int TotalTrashCollected = 0;
+    ih::ObjectRef BuyPanel;
+    ih::ObjectRef PlacePanel;
+    ih::ObjectRef RegisterPanel;
+    std::vector<ih::ObjectRef> SpawnPoints;
+    ih::ObjectRef GarbageCollectParticle;
+    ih::ObjectRef GarbageFiller;
+    ih::ObjectRef TempNameTrigger;
+    ih::ObjectRef SelectedSpawnPoint;
+    std::vector<ih::ObjectRef> SpawnParticle;
+    ih::ObjectRef NoItemPanel;
+    ih::ObjectRef NotEnoughCash;
+    std::vector<ih::ObjectRef> AIPerson;
+    std::vector<ih::ObjectRef> AIPersonForRegister;
+    std::vector<ih::ObjectRef> Machines;
+    std::vector<ih::ObjectRef> AIPersonSpawnPoints;
+    ih::ObjectRef ComputerCamera;
+    ih::ObjectRef ComputerCamPoint;
+    ih::ObjectRef Player;
+    ih::ObjectRef PlayerCamera;
+    ih::ObjectRef PlayeCanvas;
+    std::string DumbellPref = "Dumbell";
+    std::string TreadMillPref = "TreadMill";
+    std::string CyclePref = "Cycle";
+    std::string LatMachinePref = "LatMachine";
+    bool ISBusy = false;
+    std::vector<ih::ObjectRef> ActiveMachines;
+    ih::ObjectRef RegisterText;
+    ih::ObjectRef DeclinedText;
+    ih::Ref<TrashManager> TM;
+
+    ~GameManager() override;
+    // The start-up restore.
+    void on_start() override;
+
+    // The owned-item counter key of an equipment kind (0 dumbbell, 1 cycle, 2 treadmill,
+    // 3 lat machine); empty for any other kind.
+    std::string counter_key(int kind) const;
+
+private:
+    TaskHandler* TH = nullptr;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The wallet: coin and gem balances, kept in the preferences store only (every change is saved
+// at once), shown on their labels. Grants 15000 coins the first time it becomes active in a
+// fresh store. Scene fields: CoinsText, GemsText (labels), RewardPannel (the offer panel).
+// Balances saturate at the 32-bit limits instead of wrapping.
+#include <cstdint>
+
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Canvas.h"
+
+enum class CoinType : int32_t { Coins = 0, Gems = 1 };
+
+class CoinManager : public ih::Component {
+public:
+    static constexpr const char* type_name = "CoinManager";
+    static void describe(ih::Describe<CoinManager>& d);
+
+    static CoinManager* instance;
+
+    std::vector<ih::Ref<ih::Text>> CoinsText;
+    std::vector<ih::Ref<ih::Text>> GemsText;
+    std::string CoinPref = "Coins";
+    std::string GemPref = "Gems";
+    ih::ObjectRef RewardPannel;
+    int temp = 0;
+
+    ~CoinManager() override;
+    void on_create() override;
+    void on_activate() override;
+
+    void UpdateCoins(CoinType Type, int32_t Value);
+    void DeductCoins(CoinType Type, int32_t Value);
+    int32_t GetValueof(CoinType Type);
+    void UpdateText();
+
+    CoinType currency() const { return CT; }
+    // a + b clamped to the 32-bit range.
+    static int32_t saturating_add(int32_t a, int64_t b);
+
+private:
+    CoinType CT = CoinType::Coins;
+};

@@ -1,0 +1,185 @@
+#include "interaction/RaycastFromCamera.h"
+
+#include "core/GameManager.h"
+#include "core/ProgressKeys.h"
+#include "core/TaskHandler.h"
+#include "economy/CoinManager.h"
+#include "naming/NameManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/tween/Tween.h"
+#include "platform/visual/ParticleEffect.h"
+#include "services/AnalyticsManager.h"
+
+void RaycastFromCamera::describe(ih::Describe<RaycastFromCamera>& d) {
+    d.field("raycastLength", &RaycastFromCamera::raycastLength)
+        .field("layerMask", &RaycastFromCamera::layerMask)
+        .field("mainCamera", &RaycastFromCamera::mainCamera)
+        .field("ActionBtn", &RaycastFromCamera::ActionBtn)
+        .field("IsPickingGarbage", &RaycastFromCamera::IsPickingGarbage)
+        .field("GarbagePoint", &RaycastFromCamera::GarbagePoint)
+        .field("CurrentTag", &RaycastFromCamera::CurrentTag)
+        .field("CurrentObj", &RaycastFromCamera::CurrentObj)
+        .op("OnActionClick", &RaycastFromCamera::OnActionClick);
+}
+
+void RaycastFromCamera::on_start() { start_sequence(ManagerWait()); }
+
+ih::Sequence RaycastFromCamera::ManagerWait() {
+    co_await ih::wait_game(0.5f);
+    GM = GameManager::Instance;
+}
+
+void RaycastFromCamera::on_frame() {
+    if (!mainCamera.alive()) {
+        engine().log().error("Main camera not found!");
+        return;
+    }
+    const ih::Device& device = engine().device();
+    int x = device.screen_width / 2;
+    int y = device.screen_height / 2;
+    ih::PhysicsSystem& physics = ih::physics(engine());
+    ih::Ray ray = physics.screen_ray(*mainCamera, static_cast<float>(x), static_cast<float>(y));
+    auto hit = physics.raycast(ray.origin, ray.direction, raycastLength, static_cast<uint32_t>(layerMask));
+    hide_action_button();
+    if (hit) {
+        ih::SceneObject& obj = hit->collider->object();
+        engine().log().info("Ray hit object: " + obj.name);
+        HandleTheGame(obj.tag, obj.ref());
+    } else {
+        engine().log().info("Ray didn't hit anything.");
+    }
+}
+
+void RaycastFromCamera::hide_action_button() {
+    if (ActionBtn.alive()) ActionBtn->set_active(false);
+}
+
+void RaycastFromCamera::HandleTheGame(std::string Tag, ih::ObjectRef Obj) {
+    CurrentTag = Tag;
+    CurrentObj = Obj;
+    bool garbage = Tag == "PickGarbage" || Tag == "Garbage";
+    bool always = Tag == "SpawnEquip" || Tag == "ChangeName" || Tag == "BuyGym" || Tag == "ThrowGarbage" ||
+                  Tag == "Computer";
+    if ((garbage && !IsPickingGarbage) || always)
+        if (ActionBtn.alive()) ActionBtn->set_active(true);
+}
+
+void RaycastFromCamera::OnActionClick() {
+    // A press in the first half second, before the manager wait ends, acts on the published
+    // manager if there is one already; with none there is nothing to act on.
+    GameManager* gm = GM ? GM : GameManager::Instance;
+    if (!gm) return;
+    GM = gm;
+    if (CurrentTag == "BuyGym") BuyGym();
+    else if (CurrentTag == "ChangeName") ChangeName();
+    else if (CurrentTag == "SpawnEquip") SpawnEquip();
+    else if (CurrentTag == "Computer") UseComputer();
+    else if (CurrentTag == "Garbage") start_sequence(CollectTheGarbage(CurrentObj));
+    else if (CurrentTag == "PickGarbage") PickGarbage();
+    else if (CurrentTag == "ThrowGarbage") ThrowGarbage();
+}
+
+void RaycastFromCamera::BuyGym() {
+    for (auto& door : GM->GymDoors)
+        if (auto* tween = door.alive() ? door->get_component<ih::Tween>() : nullptr) tween->play();
+    engine().store().write_int(keys::GymisPurchased, 1);
+    hide_action_button();
+    if (CurrentObj.alive()) CurrentObj->set_active(false);
+    GM->NameTrigger->set_active(true);
+    if (TaskHandler* tasks = TaskHandler::Instance) {
+        if (!tasks->Tick.empty() && tasks->Tick[0].alive()) tasks->Tick[0]->set_active(true);
+        tasks->CurrentTask(1);
+    }
+    GM->TempNameTrigger->set_active(true);
+    if (CoinManager* wallet = CoinManager::instance) {
+        ih::Store& store = engine().store();
+        const std::string& key = wallet->currency() == CoinType::Gems ? wallet->GemPref : wallet->CoinPref;
+        store.write_int(key, CoinManager::saturating_add(store.read_int(key), -5000));
+        wallet->UpdateText();
+    }
+    engine().device().play_sound("door");
+    send_milestone_event(engine(), "Gym_Purchased");
+}
+
+void RaycastFromCamera::ChangeName() {
+    if (NameManager* names = NameManager::instance) {
+        names->ChangeTheName(CurrentObj);
+        names->set_sign_text("");
+    }
+    GM->TempNameTrigger->set_active(false);
+    hide_action_button();
+    send_milestone_event(engine(), "Gym_Name_Changed");
+}
+
+void RaycastFromCamera::SpawnEquip() {
+    GM->PlacePanel->set_active(true);
+    hide_action_button();
+    GM->SelectedSpawnPoint = CurrentObj;
+}
+
+void RaycastFromCamera::UseComputer() {
+    if (GM->ISBusy) {
+        hide_action_button();
+        // The registration view comes with the front desk.
+        return;
+    }
+    GM->BuyPanel->set_active(true);
+    hide_action_button();
+}
+
+ih::Sequence RaycastFromCamera::CollectTheGarbage(ih::ObjectRef CurrentTrash) {
+    GM->GarbageFiller->set_active(true);
+    hide_action_button();
+    co_await ih::wait_game(0.3f);
+    GM->GarbageFiller->set_active(false);
+    if (CurrentTrash.alive()) {
+        GM->GarbageCollectParticle->transform().set_position(CurrentTrash->transform().position());
+        if (auto* effect = GM->GarbageCollectParticle->get_component<ih::ParticleEffect>()) effect->play();
+        CurrentTrash->set_active(false);
+    }
+    engine().device().play_sound("pickup");
+    GM->TotalTrashCollected += 1;
+    if (GM->TotalTrashCollected >= static_cast<int>(GM->TrashColliders.size())) {
+        CompleteGarbage();
+        send_milestone_event(engine(), "Gym_Garbage_Cleared");
+    }
+}
+
+void RaycastFromCamera::PickGarbage() {
+    ih::SceneObject* item = CurrentObj.get();
+    if (!item || !GarbagePoint.alive()) return;
+    engine().tweens().move(CurrentObj, GarbagePoint->transform().position(), 0.2f);
+    engine().set_parent(*item, GarbagePoint.get(), true);
+    if (auto* collider = item->get_component<ih::BoxCollider>()) collider->set_enabled(false);
+    IsPickingGarbage = true;
+    hide_action_button();
+    engine().device().play_sound("pickup");
+}
+
+void RaycastFromCamera::ThrowGarbage() {
+    if (!IsPickingGarbage) return;
+    ih::SceneObject* bin = CurrentObj.get();
+    ih::SceneObject* held = GarbagePoint.alive() ? GarbagePoint->child(0) : nullptr;
+    if (!bin || !held) return;
+    if (ih::SceneObject* drop = bin->child(0))
+        engine().tweens().move(held->ref(), drop->transform().position(), 0.5f);
+    engine().set_parent(*held, bin, true);
+    IsPickingGarbage = false;
+    hide_action_button();
+    CurrentObj.reset();
+    GM->TotalTrashCollected += 1;
+    if (GM->TotalTrashCollected >= static_cast<int>(GM->TrashColliders.size())) CompleteGarbage();
+}
+
+void RaycastFromCamera::CompleteGarbage() {
+    engine().store().write_int(keys::GarbageDone, 1);
+    GM->AllTrash->set_active(false);
+    if (TaskHandler* tasks = TaskHandler::Instance) {
+        if (tasks->PARTS.size() > 0 && tasks->PARTS[0].alive()) tasks->PARTS[0]->set_active(false);
+        if (tasks->PARTS.size() > 1 && tasks->PARTS[1].alive()) tasks->PARTS[1]->set_active(true);
+    }
+    for (auto& spot : GM->SpawnPoints)
+        if (spot.alive()) spot->set_active(true);
+    engine().log().error("All Garbage is Collected");
+}
