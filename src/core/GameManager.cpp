@@ -2,6 +2,8 @@
 
 #include "core/ProgressKeys.h"
 #include "core/TaskHandler.h"
+#include "economy/BuyManager.h"
+#include "economy/PriceContainer.h"
 #include "platform/Engine.h"
 #include "platform/tween/Tween.h"
 #include "services/AnalyticsManager.h"
@@ -28,6 +30,7 @@ void GameManager::describe(ih::Describe<GameManager>& d) {
         .field("SpawnParticle", &GameManager::SpawnParticle)
         .field("NoItemPanel", &GameManager::NoItemPanel)
         .field("NotEnoughCash", &GameManager::NotEnoughCash)
+        .field("ItemsButton", &GameManager::ItemsButton)
         .field("AIPerson", &GameManager::AIPerson)
         .field("AIPersonForRegister", &GameManager::AIPersonForRegister)
         .field("Machines", &GameManager::Machines)
@@ -39,9 +42,13 @@ void GameManager::describe(ih::Describe<GameManager>& d) {
         .field("PlayeCanvas", &GameManager::PlayeCanvas)
         .field("ISBusy", &GameManager::ISBusy)
         .field("ActiveMachines", &GameManager::ActiveMachines)
+        .field("BuyManager", &GameManager::BuyManager)
         .field("RegisterText", &GameManager::RegisterText)
         .field("DeclinedText", &GameManager::DeclinedText)
-        .field("TM", &GameManager::TM);
+        .field("TM", &GameManager::TM)
+        .op("AddLetter", &GameManager::AddLetter)
+        .op("DeleteLetter", &GameManager::DeleteLetter)
+        .op("SubmitWord", &GameManager::SubmitWord);
 }
 
 GameManager::~GameManager() {
@@ -130,4 +137,23 @@ void GameManager::on_start() {
     for (std::size_t k = 0; k < SpawnPoints.size(); ++k)
         if (SpawnPoints[k].alive())
             if (ih::SceneObject* particle = SpawnPoints[k]->find_child("Particle")) SpawnParticle[k] = particle->ref();
+}
+
+void GameManager::AddLetter(std::string letter) {
+    if (textBox.alive()) textBox->text += letter;
+}
+
+void GameManager::DeleteLetter() {
+    if (!textBox.alive() || textBox->text.empty()) return;
+    // The label holds UTF-8: drop the whole last character, never a stray byte of it.
+    std::string& text = textBox->text;
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.erase(end);
+}
+
+void GameManager::SubmitWord() {
+    std::string word = textBox.alive() ? textBox->text : "";
+    if (printBox.alive()) printBox->text = word;
+    if (textBox.alive()) textBox->text.clear();
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/Canvas.h"
 
 class TaskHandler;
+class PriceContainer;
+class BuyManager;
 
 class GameManager : public ih::Component {
 public:
@@ -36,6 +38,7 @@ public:
     std::vector<ih::ObjectRef> SpawnParticle;
     ih::ObjectRef NoItemPanel;
     ih::ObjectRef NotEnoughCash;
+    std::vector<ih::Ref<PriceContainer>> ItemsButton;
     std::vector<ih::ObjectRef> AIPerson;
     std::vector<ih::ObjectRef> AIPersonForRegister;
     std::vector<ih::ObjectRef> Machines;
@@ -51,6 +54,7 @@ public:
     std::string LatMachinePref = "LatMachine";
     bool ISBusy = false;
     std::vector<ih::ObjectRef> ActiveMachines;
+    ih::Ref<::BuyManager> BuyManager;  // no operation reads it
     ih::ObjectRef RegisterText;
     ih::ObjectRef DeclinedText;
     ih::Ref<TrashManager> TM;
@@ -58,6 +62,11 @@ public:
     ~GameManager() override;
     // The start-up restore.
     void on_start() override;
+
+    // The keyboard's editing of the typing label (textBox) and the submit label (printBox).
+    void AddLetter(std::string letter);
+    void DeleteLetter();
+    void SubmitWord();
 
     // The owned-item counter key of an equipment kind (0 dumbbell, 1 cycle, 2 treadmill,
     // 3 lat machine); empty for any other kind.

@@ -2,10 +2,16 @@
 
 #include "core/GameManager.h"
 #include "core/TaskHandler.h"
+#include "economy/BuyManager.h"
 #include "economy/CoinManager.h"
+#include "economy/ItemPurchasePanel.h"
+#include "economy/PriceContainer.h"
 #include "interaction/MyEvents.h"
 #include "interaction/RaycastFromCamera.h"
 #include "interaction/TrashManager.h"
+#include "naming/ColorDataStore.h"
+#include "naming/KeyboardButtonController.h"
+#include "naming/KeyboardController.h"
 #include "naming/NameManager.h"
 #include "platform/scene/TypeRegistry.h"
 #include "services/AnalyticsManager.h"
@@ -19,4 +25,10 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<CoinManager>();
     types.add<NameManager>();
     types.add<AnalyticsManager>();
+    types.add<BuyManager>();
+    types.add<PriceContainer>();
+    types.add<ItemPurchasePanel>();
+    types.add<ColorDataStore>();
+    types.add<KeyboardButtonController>();
+    types.add<KeyboardController>();
 }

@@ -1,5 +1,7 @@
 #include "app/core/Scenario.h"
 
+#include "app/core/KeyboardTyping.h"
+
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -389,6 +391,7 @@ private:
         if (verb == "look") return look(target_object(arg(1)));
         if (verb == "walk") return walk(arg(1));
         if (verb == "act") return act();
+        if (verb == "type") return type(text_from(1));
         if (verb == "expect") return expect();
         throw Stop("\"" + verb + "\" is not available yet in this version of the game");
     }
@@ -447,7 +450,9 @@ private:
         if (!mesh) throw Stop("expected a navigation mesh to walk on, got none");
         ObjectRef player_ref = p->object().ref();
         glm::vec3 goal = aim_point(target);
-        std::vector<glm::vec3> route = mesh->find_path(p->object().transform().position(), goal);
+        glm::vec3 start = p->object().transform().position();
+        // Plan to the floor below the target: signs hang high above the mesh.
+        std::vector<glm::vec3> route = mesh->find_path(start, glm::vec3(goal.x, start.y, goal.z));
         if (route.empty() || horizontal_distance(route.back(), goal) > 2.0f)
             throw Stop("expected to reach " + target_name + ", got no way there" +
                        (route.empty() ? "" : " (the nearest reachable point is " +
@@ -499,6 +504,11 @@ private:
     void run_frames(double seconds) {
         long frames = std::lround(seconds / frame_length);
         for (long i = 0; i < frames; ++i) engine_.frame(frame_length);
+    }
+
+    void type(const std::string& text) {
+        for (const std::string& ch : utf8_characters(text))
+            if (!type_character(engine_, ch)) throw Stop("expected a key for \"" + ch + "\" on the on-screen keyboard, got none");
     }
 
     // One frame first, so the look ray has seen what the last command turned the player to.

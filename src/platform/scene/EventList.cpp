@@ -62,6 +62,8 @@ Value load_arg(ArgKind kind, const Json& j, LoadContext& ctx) {
         case ArgKind::Object:
             if (!j.is_string()) throw FieldError("the argument must be a reference \"@Path\"");
             return Value(ctx.resolve_object(j.get<std::string>()));
+        case ArgKind::Color:
+            return Value(load_color(j));
     }
     return Value();
 }

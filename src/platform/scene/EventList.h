@@ -7,7 +7,7 @@
 //   ]
 //
 // A call is `set_active` on an object, or a registered operation of a component with no argument
-// or one boolean, integer, number, string or object ("@Path") argument. Targets are checked when
+// or one boolean, integer, number, string, object ("@Path") or colour argument. Targets are checked when
 // the scene loads; a target removed since is skipped with an error line.
 #include <string>
 #include <vector>

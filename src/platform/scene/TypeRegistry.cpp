@@ -33,6 +33,7 @@ const char* to_string(ArgKind kind) {
         case ArgKind::Float: return "a number";
         case ArgKind::String: return "a string";
         case ArgKind::Object: return "an object reference";
+        case ArgKind::Color: return "a colour";
     }
     return "?";
 }
@@ -128,6 +129,7 @@ std::string value_text(const Value& v) {
         std::string operator()(float f) const { return format_float(f); }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(const ObjectRef& r) const { return r.alive() ? r->path() : "null"; }
+        std::string operator()(const Color& c) const { return color_text(c); }
         std::string operator()(const ComponentRef& r) const {
             return r.alive() ? r->object().path() + ":" + r->type().name : "null";
         }

@@ -139,7 +139,8 @@ private:
         else if constexpr (std::is_same_v<Arg, float>) return ArgKind::Float;
         else if constexpr (std::is_same_v<Arg, std::string>) return ArgKind::String;
         else if constexpr (std::is_same_v<Arg, ObjectRef>) return ArgKind::Object;
-        else static_assert(sizeof(Arg) == 0, "operations take no argument or one bool, int, float, string or object");
+        else if constexpr (std::is_same_v<Arg, Color>) return ArgKind::Color;
+        else static_assert(sizeof(Arg) == 0, "operations take no argument or one bool, int, float, string, object or colour");
     }
     template <class Arg>
     static Arg arg_from_value(const Value& v) {

@@ -6,15 +6,16 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/scene/Color.h"
 #include "platform/scene/Handle.h"
 
 namespace ih {
 
-enum class ArgKind { None, Bool, Int, Float, String, Object };
+enum class ArgKind { None, Bool, Int, Float, String, Object, Color };
 
 const char* to_string(ArgKind kind);
 
-using Value = std::variant<std::monostate, bool, int, float, std::string, ObjectRef, ComponentRef>;
+using Value = std::variant<std::monostate, bool, int, float, std::string, ObjectRef, ComponentRef, Color>;
 
 // Text of a value as scenarios print and compare it: integers in decimal, floats shortest,
 // booleans true/false, strings as they are, objects by path ("null" when dead or unset).

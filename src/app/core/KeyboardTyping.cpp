@@ -1,0 +1,87 @@
+#include "app/core/KeyboardTyping.h"
+
+#include <functional>
+
+#include "platform/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+
+namespace ih {
+
+std::vector<std::string> utf8_characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+namespace {
+
+void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit) {
+    std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
+        if (!o.active_in_hierarchy()) return;
+        if (auto* c = o.get_component<Canvas>()) order = c->order;
+        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) visit(*b, order);
+        for (auto& child : o.children()) walk(*child, order);
+    };
+    for (auto& root : engine.roots()) walk(*root, 0);
+}
+
+bool has_label(const SceneObject& o, const std::string& text) {
+    if (auto* t = o.get_component<Text>(); t && t->text == text) return true;
+    for (auto& c : o.children())
+        if (has_label(*c, text)) return true;
+    return false;
+}
+
+Button* key_for(Engine& engine, const std::string& character) {
+    Button* found = nullptr;
+    for_each_shown_button(engine, [&](Button& b, int) {
+        if (!found && b.OnClick.calls_operation("AddLetter") && has_label(b.object(), character)) found = &b;
+    });
+    return found;
+}
+
+const char* const layout_operations[] = {"ShowSmallLetters", "ShowCapitalLetters", "ShowSpecialCharsNum",
+                                         "ShowSpecialChars"};
+
+}  // namespace
+
+Button* shown_button_calling(Engine& engine, const std::string& operation) {
+    Button* best = nullptr;
+    int best_order = 0;
+    for_each_shown_button(engine, [&](Button& b, int order) {
+        if (b.OnClick.calls_operation(operation) && (!best || order >= best_order)) {
+            best = &b;
+            best_order = order;
+        }
+    });
+    return best;
+}
+
+bool type_character(Engine& engine, const std::string& character) {
+    // Shows a layout through its key, or through one other layout when its key is not shown;
+    // every layout is at most two switches from any other.
+    auto reach = [&](const std::string& op) {
+        if (Button* b = shown_button_calling(engine, op)) return b->press(), true;
+        for (const char* via : layout_operations) {
+            Button* v = via == op ? nullptr : shown_button_calling(engine, via);
+            if (!v) continue;
+            v->press();
+            if (Button* b = shown_button_calling(engine, op)) return b->press(), true;
+        }
+        return false;
+    };
+    if (Button* key = key_for(engine, character)) return key->press(), true;
+    for (const char* op : layout_operations) {
+        reach(op);
+        if (Button* key = key_for(engine, character)) return key->press(), true;
+    }
+    return false;
+}
+
+}  // namespace ih

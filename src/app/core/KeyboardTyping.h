@@ -1,0 +1,23 @@
+#pragma once
+// Typing on the on-screen keyboard as a player would: find the shown key whose label is the
+// character (a key is an active button calling "AddLetter" with a text label in it), switching
+// layouts through the shown layout keys when the character is on another layout. The scenario
+// runner's `type` and the desktop client's physical keyboard both go through here.
+#include <string>
+#include <vector>
+
+namespace ih {
+
+class Engine;
+class Button;
+
+// The UTF-8 characters of `text`, one string each.
+std::vector<std::string> utf8_characters(const std::string& text);
+
+// Presses the key for one character; false (and nothing pressed for it) when no layout has it.
+bool type_character(Engine& engine, const std::string& character);
+
+// The topmost active, interactable button whose event list calls `operation`, or null.
+Button* shown_button_calling(Engine& engine, const std::string& operation);
+
+}  // namespace ih
