@@ -2,6 +2,8 @@
 
 #include "core/ProgressKeys.h"
 #include "core/TaskHandler.h"
+#include "customers/MachineHandler.h"
+#include "customers/RegisterManager.h"
 #include "economy/BuyManager.h"
 #include "economy/PriceContainer.h"
 #include "platform/Engine.h"
@@ -42,13 +44,17 @@ void GameManager::describe(ih::Describe<GameManager>& d) {
         .field("PlayeCanvas", &GameManager::PlayeCanvas)
         .field("ISBusy", &GameManager::ISBusy)
         .field("ActiveMachines", &GameManager::ActiveMachines)
+        .field("RM", &GameManager::RM)
         .field("BuyManager", &GameManager::BuyManager)
         .field("RegisterText", &GameManager::RegisterText)
         .field("DeclinedText", &GameManager::DeclinedText)
         .field("TM", &GameManager::TM)
         .op("AddLetter", &GameManager::AddLetter)
         .op("DeleteLetter", &GameManager::DeleteLetter)
-        .op("SubmitWord", &GameManager::SubmitWord);
+        .op("SubmitWord", &GameManager::SubmitWord)
+        .op("AskForRegiter", &GameManager::AskForRegiter)
+        .op("ComputerCamDelay", &GameManager::ComputerCamDelay)
+        .op("CheckForAiToWorkout", &GameManager::CheckForAiToWorkout);
 }
 
 GameManager::~GameManager() {
@@ -126,6 +132,7 @@ void GameManager::on_start() {
     }
 
     if (store.read_int(keys::FirstMachinePurchased) == 1) {
+        if (RM.alive()) RM->AskForAiToRegister();
         // A save with a placed machine but no finished clean-up never comes from play; the label
         // still goes to the scene's task guide rather than nowhere.
         if (!TH) TH = engine().find_component<TaskHandler>();
@@ -156,4 +163,28 @@ void GameManager::SubmitWord() {
     std::string word = textBox.alive() ? textBox->text : "";
     if (printBox.alive()) printBox->text = word;
     if (textBox.alive()) textBox->text.clear();
+}
+
+void GameManager::AskForRegiter() {
+    ih::Transform& cam = ComputerCamera->transform();
+    cam.set_position(PlayerCamera->transform().position());
+    cam.set_rotation(PlayerCamera->transform().rotation());
+    Player->set_active(false);
+    PlayeCanvas->set_active(false);
+    ComputerCamera->set_active(true);
+    glm::vec3 point = ComputerCamPoint->transform().position();
+    engine().tweens().move(ComputerCamera, point, 2.0f);
+    engine().tweens().look_at(ComputerCamera, point, 2.0f);
+    call_later("ComputerCamDelay", 2.0f);
+}
+
+void GameManager::ComputerCamDelay() { RegisterPanel->set_active(true); }
+
+void GameManager::CheckForAiToWorkout() {
+    ih::Store& store = engine().store();
+    if (store.read_int("IsAskedForWorkout") != 0) return;
+    store.write_int("IsAskedForWorkout", 1);
+    auto machines = ActiveMachines;
+    for (auto& machine : machines)
+        if (auto* handler = machine.alive() ? machine->get_component<MachineHandler>() : nullptr) handler->AskForAi();
 }

@@ -11,6 +11,7 @@
 class TaskHandler;
 class PriceContainer;
 class BuyManager;
+class RegisterManager;
 
 class GameManager : public ih::Component {
 public:
@@ -54,6 +55,7 @@ public:
     std::string LatMachinePref = "LatMachine";
     bool ISBusy = false;
     std::vector<ih::ObjectRef> ActiveMachines;
+    ih::Ref<RegisterManager> RM;
     ih::Ref<::BuyManager> BuyManager;  // no operation reads it
     ih::ObjectRef RegisterText;
     ih::ObjectRef DeclinedText;
@@ -67,6 +69,12 @@ public:
     void AddLetter(std::string letter);
     void DeleteLetter();
     void SubmitWord();
+
+    // The registration view: the computer camera glides to the screen, the panel follows.
+    void AskForRegiter();
+    void ComputerCamDelay();
+    // Starts every placed machine, once per save.
+    void CheckForAiToWorkout();
 
     // The owned-item counter key of an equipment kind (0 dumbbell, 1 cycle, 2 treadmill,
     // 3 lat machine); empty for any other kind.

@@ -2,10 +2,17 @@
 
 #include "core/GameManager.h"
 #include "core/TaskHandler.h"
+#include "customers/AiHandler.h"
+#include "customers/LineTrigger.h"
+#include "customers/MachineHandler.h"
+#include "customers/RegisterManager.h"
+#include "customers/Registerinfo.h"
 #include "economy/BuyManager.h"
 #include "economy/CoinManager.h"
+#include "economy/InventoryManager.h"
 #include "economy/ItemPurchasePanel.h"
 #include "economy/PriceContainer.h"
+#include "economy/SpawnContainer.h"
 #include "interaction/MyEvents.h"
 #include "interaction/RaycastFromCamera.h"
 #include "interaction/TrashManager.h"
@@ -31,4 +38,11 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<ColorDataStore>();
     types.add<KeyboardButtonController>();
     types.add<KeyboardController>();
+    types.add<AiHandler>();
+    types.add<Registerinfo>();
+    types.add<RegisterManager>();
+    types.add<LineTrigger>();
+    types.add<MachineHandler>();
+    types.add<InventoryManager>();
+    types.add<SpawnContainer>();
 }

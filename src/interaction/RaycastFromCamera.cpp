@@ -121,7 +121,7 @@ void RaycastFromCamera::SpawnEquip() {
 void RaycastFromCamera::UseComputer() {
     if (GM->ISBusy) {
         hide_action_button();
-        // The registration view comes with the front desk.
+        GM->AskForRegiter();
         return;
     }
     GM->BuyPanel->set_active(true);

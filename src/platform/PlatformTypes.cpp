@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/player/FirstPersonController.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/AutoHide.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/visual/Animator.h"
@@ -25,6 +26,7 @@ void register_platform_types(TypeRegistry& types) {
     types.add<Image>();
     types.add<Text>();
     types.add<Button>();
+    types.add<AutoHide>();
     types.add<BoxCollider>();
     types.add<NavSurface>();
     types.add<NavObstacle>();
