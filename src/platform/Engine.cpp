@@ -398,21 +398,27 @@ void Engine::start_pending() {
     }
 }
 
+namespace {
+
+void collect_started(SceneObject& o, std::vector<Component*>& out) {
+    if (!o.active_self() || !o.live()) return;
+    for (auto& c : o.components())
+        if (c->is_active_and_enabled() && c->started()) out.push_back(c.get());
+    for (auto& child : o.children()) collect_started(*child, out);
+}
+
+}  // namespace
+
+// The list is taken before the hooks run: objects made during them join next frame. Nothing
+// is freed before the end of the frame, so the pointers stay good while it is walked.
 void Engine::collect_components(std::vector<Component*>& out) {
     out.clear();
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.active_ || !o.live_) return;
-        for (auto& c : o.components_)
-            if (c->activated_ && c->started_) out.push_back(c.get());
-        for (auto& child : o.children_) walk(*child);
-    };
-    for (auto& root : roots_) walk(*root);
+    for (auto& root : roots_) collect_started(*root, out);
 }
 
 void Engine::run_physics() {
     collect_components(frame_list_);
-    auto list = frame_list_;
-    for (Component* c : list)
+    for (Component* c : frame_list_)
         if (!c->object_->removing_ && c->is_active_and_enabled()) c->on_physics_step();
     for (auto& s : systems_) s->physics_step(Clock::fixed_step);
 }
@@ -420,8 +426,7 @@ void Engine::run_physics() {
 void Engine::run_frame_hooks() {
     for (auto& p : input_.presses) press_at(p);
     collect_components(frame_list_);
-    auto list = frame_list_;
-    for (Component* c : list)
+    for (Component* c : frame_list_)
         if (c->is_active_and_enabled()) c->on_frame();
 }
 

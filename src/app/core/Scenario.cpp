@@ -182,8 +182,10 @@ struct Resolved {
 
 class Runner {
 public:
-    Runner(Engine& engine, const ScenarioScript& script, std::ostream& out)
-        : engine_(engine), script_(script), out_(out), capture_(engine.log()) {}
+    Runner(Engine& engine, const ScenarioScript& script, std::ostream& out, FrameRunner frame)
+        : engine_(engine), script_(script), out_(out), capture_(engine.log()), frame_(std::move(frame)) {
+        if (!frame_) frame_ = [this](double seconds) { engine_.frame(seconds); };
+    }
 
     int run() {
         for (const ScenarioLine& line : script_.lines) {
@@ -473,7 +475,7 @@ private:
                 glm::vec3 dir = glm::normalize(glm::vec3(to.x, 0.0f, to.z));
                 p->set_view(glm::degrees(std::atan2(dir.x, dir.z)), p->pitch());
                 p->walk_to(feet + dir * step);
-                engine_.frame(frame_length);
+                frame_(frame_length);
             }
         }
         if (horizontal_distance(p->object().transform().position(), goal) > 2.0f)
@@ -498,12 +500,12 @@ private:
             file = engine_.scene_path(scene);
         }
         engine_.load_scene_file(file);
-        engine_.frame(frame_length);
+        frame_(frame_length);
     }
 
     void run_frames(double seconds) {
         long frames = std::lround(seconds / frame_length);
-        for (long i = 0; i < frames; ++i) engine_.frame(frame_length);
+        for (long i = 0; i < frames; ++i) frame_(frame_length);
     }
 
     void type(const std::string& text) {
@@ -513,7 +515,7 @@ private:
 
     // One frame first, so the look ray has seen what the last command turned the player to.
     void act() {
-        engine_.frame(frame_length);
+        frame_(frame_length);
         Button* button = find_button("OnActionClick", std::nullopt);
         if (!button) throw Stop("expected the action button to be shown, got it hidden");
         button->press();
@@ -662,6 +664,7 @@ private:
     const ScenarioScript& script_;
     std::ostream& out_;
     LogCapture capture_;
+    FrameRunner frame_;
     const ScenarioLine* line_ = nullptr;
     std::size_t log_mark_ = 0;
     std::size_t event_mark_ = 0;
@@ -671,8 +674,8 @@ private:
 
 }  // namespace
 
-int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out) {
-    Runner runner(engine, script, out);
+int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out, FrameRunner frame) {
+    Runner runner(engine, script, out, std::move(frame));
     return runner.run();
 }
 

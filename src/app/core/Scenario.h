@@ -3,6 +3,7 @@
 // One command per line, '#' starts a comment line. Every command of the language is parsed;
 // those whose machinery does not exist yet fail with a clear message when they run.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -30,8 +31,12 @@ struct ScenarioScript {
 ScenarioScript parse_scenario(const std::filesystem::path& file);
 ScenarioScript parse_scenario_text(const std::string& text, const std::filesystem::path& file);
 
+// Runs one frame of `seconds`; by default Engine::frame. The window passes one that also draws
+// and keeps to the clock, so a script plays at play speed.
+using FrameRunner = std::function<void(double seconds)>;
+
 // Runs a script on an engine. Returns 0 when every expectation held, 1 otherwise (reported as
 // "FILE:LINE: expected ..., got ..." on `out`), 2 when a scene file was broken.
-int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out);
+int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out, FrameRunner frame = {});
 
 }  // namespace ih

@@ -13,9 +13,11 @@ const char* to_string(LogLevel level) { return level == LogLevel::Info ? "info" 
 void Log::write(LogLevel level, const std::string& text) {
     std::lock_guard lock(mutex_);
     LogLine line{level, text};
-    // A sink may log; copy so such a call cannot invalidate the loop.
-    auto sinks = sinks_;
-    for (auto& entry : sinks) entry.sink(line);
+    // Index loop: a sink may log or add a sink, which must not invalidate the walk.
+    for (std::size_t i = 0; i < sinks_.size(); ++i) {
+        Sink sink = sinks_[i].sink;
+        sink(line);
+    }
 }
 
 int Log::add_sink(Sink sink) {
