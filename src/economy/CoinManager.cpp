@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/Engine.h"
+#include "services/AdsManager.h"
 
 CoinManager* CoinManager::instance = nullptr;
 
@@ -11,7 +12,10 @@ void CoinManager::describe(ih::Describe<CoinManager>& d) {
         .field("GemsText", &CoinManager::GemsText)
         .field("RewardPannel", &CoinManager::RewardPannel)
         .field("temp", &CoinManager::temp)
-        .op("UpdateText", &CoinManager::UpdateText);
+        .op("UpdateText", &CoinManager::UpdateText)
+        .op("RewardedPlay", &CoinManager::RewardedPlay)
+        .op("InterstitialPlay", &CoinManager::InterstitialPlay)
+        .op("Get100Coins", &CoinManager::Get100Coins);
 }
 
 CoinManager::~CoinManager() {
@@ -25,7 +29,44 @@ int32_t CoinManager::saturating_add(int32_t a, int64_t b) {
     return static_cast<int32_t>(sum);
 }
 
-void CoinManager::on_create() { instance = this; }
+void CoinManager::on_create() {
+    instance = this;
+    start_sequence(RewardedPannel());
+}
+
+ih::Sequence CoinManager::RewardedPannel() {
+    co_await ih::wait_game(60.0f);
+    if (engine().device().internet_reachability() == ih::Reachability::NotReachable) {
+        engine().log().info("Error. Check internet connection!");
+        co_return;
+    }
+    if (RewardPannel.alive()) RewardPannel->set_active(true);
+    co_await ih::wait_game(2.0f);
+    start_sequence(RewardedPannel());
+}
+
+void CoinManager::RewardedPlay() {
+    if (RewardPannel.alive()) RewardPannel->set_active(false);
+    AdsManager* ads = AdsManager::Instance;
+    // Without an advertising manager there is nobody to show a video.
+    if (!ads) return;
+    if (!engine().ads().is_rewarded_available()) {
+        ads->start_sequence(ads->RewardedAdsNotAvailable());
+        return;
+    }
+    // The reward may come after this wallet is gone (the gym loaded again): then it pays nothing.
+    ih::Ref<CoinManager> self = ref_as<CoinManager>();
+    ads->ShowRewardedVideoAdCallBack([self] {
+        if (CoinManager* wallet = self.get()) wallet->Get100Coins();
+    });
+}
+
+void CoinManager::InterstitialPlay() {
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitial();
+    if (RewardPannel.alive()) RewardPannel->set_active(false);
+}
+
+void CoinManager::Get100Coins() { UpdateCoins(CoinType::Coins, 500); }
 
 void CoinManager::on_activate() {
     UpdateText();

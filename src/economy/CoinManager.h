@@ -3,7 +3,13 @@
 // at once), shown on their labels. Grants 15000 coins the first time it becomes active in a
 // fresh store. Scene fields: CoinsText, GemsText (labels), RewardPannel (the offer panel).
 // Balances saturate at the 32-bit limits instead of wrapping.
+//
+// It also runs the rewarded-coins offer: the offer panel comes up 60 s of game time after the
+// wallet is created and every 62 s after that, until a check finds the device offline; a
+// rewarded video watched to the end pays 500 coins.
 #include <cstdint>
+
+#include "platform/time/Sequence.h"
 
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
@@ -33,10 +39,15 @@ public:
     int32_t GetValueof(CoinType Type);
     void UpdateText();
 
+    void RewardedPlay();
+    void InterstitialPlay();
+
     CoinType currency() const { return CT; }
     // a + b clamped to the 32-bit range.
     static int32_t saturating_add(int32_t a, int64_t b);
 
 private:
+    ih::Sequence RewardedPannel();
+    void Get100Coins();
     CoinType CT = CoinType::Coins;
 };

@@ -21,7 +21,9 @@
 #include "naming/KeyboardController.h"
 #include "naming/NameManager.h"
 #include "platform/scene/TypeRegistry.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
+#include "startup/Starter.h"
 
 void register_game_types(ih::TypeRegistry& types) {
     types.add<GameManager>();
@@ -45,4 +47,6 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<MachineHandler>();
     types.add<InventoryManager>();
     types.add<SpawnContainer>();
+    types.add<AdsManager>();
+    types.add<Starter>();
 }

@@ -17,6 +17,7 @@ static constexpr double time_epsilon = 1e-4;
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), device_(log_, config_.seed), tweens_(clock_) {
     device_.offline_forced = config_.offline;
+    ads_.fill = config_.ads_fill;
     if (config_.asset_dir.empty()) config_.asset_dir = IRONHOUSE_ASSET_DIR;
     if (config_.data_dir.empty()) {
         store_ = Store::open(":memory:");
@@ -356,6 +357,8 @@ void Engine::frame(double real_delta) {
         pending_scene_.clear();
         load_scene_file(file);
     }
+    ads_.begin_frame();
+    ads_.advance(real_delta);
     clock_.frame += 1;
     clock_.real_delta = real_delta;
     clock_.scaled_delta = real_delta * clock_.time_scale;
@@ -376,6 +379,7 @@ void Engine::frame(double real_delta) {
     clock_.scaled = scaled_before + clock_.scaled_delta;
 
     run_frame_hooks();
+    ads_.deliver();
     run_scheduled();
     if (draw) draw();
     sweep_removals();

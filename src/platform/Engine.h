@@ -4,11 +4,12 @@
 //
 // One frame, in this order:
 //   0. a requested scene load happens (old objects removed, the new scene built, created and
-//      activated);
+//      activated); advertising events raised before this frame become due;
 //   1. components created since the previous frame are started;
 //   2. physics: scaled time accumulates; per fixed step of 0.02 s on_physics_step for all, then
 //      the navigation crowd moves 0.02 s, then trigger contacts are reported;
-//   3. pointer presses go to the topmost active button, then on_frame for all;
+//   3. pointer presses go to the topmost active button, then on_frame for all, then the due
+//      advertising events reach their handlers;
 //   4. timed sequences whose wait is over resume; due delayed calls run; tweens advance;
 //   5. the front end draws;
 //   6. objects marked for removal are removed.
@@ -20,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/AdsService.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/device/Device.h"
 #include "platform/device/Input.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Store.h"
+#include "platform/scene/LoadingScreen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/time/Clock.h"
@@ -41,6 +44,7 @@ struct EngineConfig {
     std::filesystem::path asset_dir;  // scenes are assets/scenes/NAME.json below it
     uint64_t seed = 0;
     bool offline = false;
+    bool ads_fill = true;
 };
 
 class Engine {
@@ -57,6 +61,7 @@ public:
     Input& input() { return input_; }
     Store& store() { return *store_; }
     Analytics& analytics() { return *analytics_; }
+    AdsService& ads() { return ads_; }
     TypeRegistry& types() { return types_; }
     Clock& clock() { return clock_; }
     Tweens& tweens() { return tweens_; }
@@ -134,6 +139,7 @@ public:
     std::filesystem::path scene_path(const std::string& name) const;
     const std::string& scene_name() const { return scene_name_; }
     bool scene_load_pending() const { return !pending_scene_.empty(); }
+    LoadingScreen& loading_screen() { return loading_screen_; }
 
     // Engine systems that mirror scene state (physics, navigation) hook in here.
     struct System {
@@ -183,6 +189,7 @@ private:
     Input input_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Analytics> analytics_;
+    AdsService ads_;
     TypeRegistry types_;
     Clock clock_;
     Tweens tweens_;
@@ -192,6 +199,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<std::unique_ptr<System>> systems_;
     std::string scene_name_;
+    LoadingScreen loading_screen_{*this};
     std::filesystem::path pending_scene_;
 
     std::vector<ComponentRef> to_start_;

@@ -394,6 +394,7 @@ private:
         if (verb == "walk") return walk(arg(1));
         if (verb == "act") return act();
         if (verb == "type") return type(text_from(1));
+        if (verb == "ads") return ads();
         if (verb == "expect") return expect();
         throw Stop("\"" + verb + "\" is not available yet in this version of the game");
     }
@@ -506,6 +507,16 @@ private:
     void run_frames(double seconds) {
         long frames = std::lround(seconds / frame_length);
         for (long i = 0; i < frames; ++i) frame_(frame_length);
+    }
+
+    // The advertising service's test inventory and its full-screen advertisements.
+    void ads() {
+        AdsService& service = engine_.ads();
+        const std::string& what = line_->words[1];
+        if (what == "fill") service.fill = line_->words[2] == "on";
+        else if (service.showing() == FullScreenAd::None) throw Stop("expected an advertisement on screen, got none");
+        else if (what == "watch") service.watch_to_end();
+        else service.close();
     }
 
     void type(const std::string& text) {

@@ -12,6 +12,12 @@ namespace ih {
 namespace {
 
 constexpr int max_depth = 64;  // deeper nesting is certainly a broken file, and would exhaust the stack
+// JSON values are copied recursively; room for 64 levels of objects and their fields, and no more.
+constexpr int max_json_depth = 512;
+struct JsonTooDeep {};
+// A gym has hundreds of objects; prototypes that nest copies of copies can ask for billions
+// from a few lines, which would never finish loading.
+constexpr int max_objects = 20000;
 
 const std::set<std::string> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
                                            "scale", "components", "children", "from"};
@@ -74,12 +80,32 @@ public:
     void build(const std::string& text) {
         Json doc;
         try {
-            doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+            auto limit_depth = [](int depth, Json::parse_event_t, Json&) {
+                if (depth >= max_json_depth) throw JsonTooDeep{};
+                return true;
+            };
+            doc = Json::parse(text, limit_depth, true, /*ignore_comments=*/true);
+        } catch (const JsonTooDeep&) {
+            throw SceneError(file_ + ": not valid JSON: values nest too deeply (more than " +
+                             std::to_string(max_json_depth) + " levels)");
         } catch (const Json::parse_error& e) {
             std::string what = e.what();
             auto colon = what.find(": ", what.find("parse error"));
             std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
             throw SceneError(file_ + ": " + line_column(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + detail);
+        } catch (const Json::exception& e) {
+            // A number too large for a double ("1e400") is no parse_error and carries no position;
+            // the message quotes the number, so find it.
+            std::string what = e.what();
+            auto quote = what.find('\'');
+            auto end = quote == std::string::npos ? quote : what.find('\'', quote + 1);
+            std::string where;
+            if (end != std::string::npos) {
+                auto at = text.find(what.substr(quote + 1, end - quote - 1));
+                if (at != std::string::npos) where = line_column(text, at) + ": ";
+            }
+            auto bracket = what.find("] ");
+            throw SceneError(file_ + ": " + where + "not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
         }
         if (!doc.is_object()) fail("", "", "the file must hold one JSON object with \"objects\"");
         for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -191,6 +217,8 @@ private:
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!object_keys.count(it.key())) fail(path, it.key(), "unknown key of an object");
 
+        if (++object_count_ > max_objects)
+            fail(path, "", "more than " + std::to_string(max_objects) + " objects (prototypes that copy each other?)");
         auto obj = std::make_unique<SceneObject>(engine_, name);
         engine_.register_object(*obj);
         SceneObject& o = *obj;
@@ -340,6 +368,7 @@ private:
     Json prototypes_;
     std::vector<Pending> pending_;
     SceneObject* owner_ = nullptr;
+    int object_count_ = 0;
 };
 
 std::unique_ptr<SceneBuild> SceneBuild::from_text(Engine& engine, const std::string& text, const std::string& file_name) {

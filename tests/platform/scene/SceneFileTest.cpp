@@ -70,6 +70,17 @@ struct Broken {
 
 void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
 
+// Each prototype holds two copies of the one before: a few lines asking for 2^40 objects.
+std::string doubling_prototypes(int levels) {
+    std::string text = R"({"prototypes": {"P0": {"components": [{"type": "Mesh"}]})";
+    for (int k = 1; k <= levels; ++k) {
+        std::string below = "P" + std::to_string(k - 1);
+        text += ", \"P" + std::to_string(k) + R"(": {"children": [{"name": "a", "from": ")" + below +
+                R"("}, {"name": "b", "from": ")" + below + R"("}]})";
+    }
+    return text + R"(}, "objects": [{"name": "Root", "from": "P)" + std::to_string(levels) + R"("}]})";
+}
+
 std::string nested(int depth) {
     std::string text = R"({"objects": [)";
     for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
@@ -85,6 +96,8 @@ std::string with_a(const std::string& components, const std::string& more = "") 
 const std::vector<Broken> broken_files = {
     {"BadJson", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", {"line 3, column 18: not valid JSON"}},
     {"UnterminatedJson", R"({"objects": [)", {"line 1", "not valid JSON"}},
+    {"NumberBeyondADouble", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+     {"line 1, column 41: not valid JSON", "1e400"}},
     {"TopLevelArray", "[1, 2]", {"one JSON object"}},
     {"UnknownTopLevelKey", R"({"objects": [], "object": []})", {"field \"object\": unknown top-level key"}},
     {"ObjectsNotArray", R"({"objects": {"name": "A"}})", {"field \"objects\": must be an array"}},
@@ -131,6 +144,7 @@ const std::vector<Broken> broken_files = {
     {"PrototypeCycle", R"({"prototypes": {"P": {"from": "Q"}, "Q": {"from": "P"}}, "objects": [{"name": "A", "from": "P"}]})",
      {"field \"from\": ", "too deeply"}},
     {"PrototypeNotAnObject", R"({"prototypes": {"P": 3}, "objects": [{"name": "A", "from": "P"}]})", {"\"P\""}},
+    {"PrototypesGrowWithoutEnd", doubling_prototypes(40), {"Root/", "more than 20000 objects"}},
     {"PrototypesNotAnObject", R"({"prototypes": [], "objects": []})", {"field \"prototypes\""}},
     {"EventListUnknownOperation", with_a(R"({"type": "Probe", "OnUse": [{"target": "@A:Probe", "call": "Explode"}]})"),
      {"A: field \"Probe.OnUse\": [0]: Probe has no operation \"Explode\""}},
@@ -151,6 +165,8 @@ const std::vector<Broken> broken_files = {
     {"EventListUnknownKey", with_a(R"({"type": "Probe", "OnUse": [{"target": "@A", "call": "Use", "args": 1}]})"),
      {"[0]: unknown key \"args\""}},
     {"HundredDeep", nested(100), {"nest too deeply"}},
+    {"DeepValue", R"({"objects": [{"name": "A", "tag": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+     {"not valid JSON", "too deeply"}},
 };
 
 class BrokenFile : public SceneFile, public ::testing::WithParamInterface<Broken> {};

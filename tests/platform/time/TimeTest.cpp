@@ -20,6 +20,12 @@ struct Tally {
     int physics_steps = 0;
 };
 
+struct SetOnDestroy {
+    bool* flag;
+    ~SetOnDestroy() { *flag = true; }
+};
+
+// Its sequences are member functions, as the game writes them.
 class Clockwork : public Component {
 public:
     static constexpr const char* type_name = "Clockwork";
@@ -34,32 +40,29 @@ public:
     }
     void on_physics_step() override { ++tally->physics_steps; }
     void Ring() { ++tally->rings; }
-};
 
-Sequence set_after(WaitAwaiter wait, bool* done) {
-    co_await wait;
-    *done = true;
-}
-
-Sequence note_resumes(WaitAwaiter wait, int times, const Engine* engine, std::vector<uint64_t>* frames) {
-    for (int i = 0; i < times; ++i) {
+    Sequence set_after(WaitAwaiter wait, bool* done) {
         co_await wait;
-        frames->push_back(engine->frame_count());
+        *done = true;
     }
-}
-
-struct SetOnDestroy {
-    bool* flag;
-    ~SetOnDestroy() { *flag = true; }
-};
-
-Sequence tick_forever(int* ticks, bool* destroyed) {
-    SetOnDestroy guard{destroyed};
-    for (;;) {
-        ++*ticks;
+    Sequence note_resumes(WaitAwaiter wait, int times, std::vector<uint64_t>* frames) {
+        for (int i = 0; i < times; ++i) {
+            co_await wait;
+            frames->push_back(engine().frame_count());
+        }
+    }
+    Sequence start_after_a_frame(WaitAwaiter wait, std::vector<uint64_t>* frames) {
         co_await next_frame();
+        start_sequence(note_resumes(wait, 1, frames));
     }
-}
+    Sequence tick_forever(int* ticks, bool* destroyed) {
+        SetOnDestroy guard{destroyed};
+        for (;;) {
+            ++*ticks;
+            co_await next_frame();
+        }
+    }
+};
 
 class Time : public ::testing::Test {
 protected:
@@ -85,8 +88,8 @@ TEST_F(Time, TimeScaleZeroHoldsGameTimeWhileRealTimeGoesOn) {
     Clockwork& c = clockwork("Clock", tally);
     SceneObject& mover = engine.create_object("Mover");
     bool game_done = false, real_done = false;
-    c.start_sequence(set_after(wait_game(0.5f), &game_done));
-    c.start_sequence(set_after(wait_real(0.5f), &real_done));
+    c.start_sequence(c.set_after(wait_game(0.5f), &game_done));
+    c.start_sequence(c.set_after(wait_real(0.5f), &real_done));
     c.call_later("Ring", 0.5f);
     engine.tweens().move(mover.ref(), {10, 0, 0}, 0.5f, Ease::Linear);
     engine.set_time_scale(0.0f);
@@ -128,17 +131,14 @@ TEST_P(ZeroWait, ResumesOnTheNextFrameNeverTheSameOne) {
     bool started = false;
     c.each_frame = [&] {
         if (std::exchange(started, true)) return;
-        c.start_sequence(note_resumes(wait(), 3, &engine, &resumed));
+        c.start_sequence(c.note_resumes(wait(), 3, &resumed));
         EXPECT_TRUE(resumed.empty());
     };
     frames(1);
     ASSERT_TRUE(started);
     frames(1);
     // Started by a sequence while the scheduler runs: it still waits for the next frame.
-    c.start_sequence([](Clockwork* owner, WaitAwaiter w, const Engine* e, std::vector<uint64_t>* out) -> Sequence {
-        co_await next_frame();
-        owner->start_sequence(note_resumes(w, 1, e, out));
-    }(&c, wait(), &engine, &nested));
+    c.start_sequence(c.start_after_a_frame(wait(), &nested));
     frames(4);
     EXPECT_EQ(resumed, (std::vector<uint64_t>{2, 3, 4}));
     EXPECT_EQ(nested, (std::vector<uint64_t>{4}));
@@ -155,8 +155,8 @@ TEST_F(Time, SequenceOutlivesDeactivationButNotRemoval) {
     Clockwork& a = clockwork("A", tally);
     Clockwork& b = clockwork("B", tally);
     int a_ticks = 0, b_ticks = 0;
-    a.start_sequence(tick_forever(&a_ticks, &a_destroyed));
-    b.start_sequence(tick_forever(&b_ticks, &b_destroyed));
+    a.start_sequence(a.tick_forever(&a_ticks, &a_destroyed));
+    b.start_sequence(b.tick_forever(&b_ticks, &b_destroyed));
     frames(2);
     a.object().set_active(false);
     frames(3);
@@ -204,7 +204,7 @@ TEST_P(ExactDelay, EndsOnTheFrameItsTimeIsReached) {
     Clockwork& c = clockwork("Clock", tally);
     bool waited = false;
     std::string kind = d.kind;
-    if (kind == "wait_game") c.start_sequence(set_after(wait_game(d.seconds), &waited));
+    if (kind == "wait_game") c.start_sequence(c.set_after(wait_game(d.seconds), &waited));
     else if (kind == "call_later") c.call_later("Ring", d.seconds);
     else engine.remove(c.object(), d.seconds);
     ObjectRef obj = c.object().ref();

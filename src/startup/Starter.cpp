@@ -1,0 +1,27 @@
+#include "startup/Starter.h"
+
+#include "platform/Engine.h"
+
+void Starter::on_activate() {
+    ih::Store& store = engine().store();
+    if (store.read_int("PPOpen") != 0) {
+        call_later("Delay", time);
+        AdsManager->set_active(true);
+        Analytics->set_active(true);
+        PPPanel->set_active(false);
+        return;
+    }
+    PPPanel->set_active(true);
+    store.write_int("PPOpen", 1);
+}
+
+void Starter::PP() { engine().device().open_url(PrivacyPolicyLink); }
+
+void Starter::Accept() {
+    PPPanel->set_active(false);
+    AdsManager->set_active(true);
+    Analytics->set_active(true);
+    call_later("Delay", time);
+}
+
+void Starter::Delay() { ih::LoadingScreen::active(engine()).load_scene(SceneName); }

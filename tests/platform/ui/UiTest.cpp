@@ -1,0 +1,308 @@
+// Colour markup, rectangle layout, which button a press lands on, and what a press runs.
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Markup.h"
+#include "platform/ui/UiLayout.h"
+#include "support/TestSupport.h"
+
+namespace ih {
+
+static void PrintTo(const TextRun& run, std::ostream* os) { *os << '"' << run.text << "\" " << color_text(run.color); }
+
+namespace {
+
+// ---- markup ---------------------------------------------------------------------------------
+
+const Color ink{0.2f, 0.2f, 0.2f, 1.0f};
+const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+
+struct MarkupCase {
+    const char* name;
+    std::string text;
+    std::vector<TextRun> runs;
+};
+
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << c.text; }
+
+class MarkupRuns : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(MarkupRuns, SplitIntoColouredRuns) {
+    EXPECT_EQ(parse_markup(GetParam().text, ink), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkupRuns,
+    ::testing::Values(
+        MarkupCase{"Plain", "plain", {{"plain", ink}}},
+        MarkupCase{"Empty", "", {}},
+        MarkupCase{"Named", "<color=Red>Hello</color> gym", {{"Hello", red}, {" gym", ink}}},
+        MarkupCase{"NameInAnyCase", "<color=rEd>x</color>", {{"x", red}}},
+        MarkupCase{"Hex", "<color=#00FF00>go</color>", {{"go", green}}},
+        MarkupCase{"HexWithAlpha", "<color=#FF000080>x</color>", {{"x", {1, 0, 0, 128.0f / 255.0f}}}},
+        MarkupCase{"Nested", "a<color=red>b<color=#0000FF>c</color>d</color>e",
+                   {{"a", ink}, {"b", red}, {"c", blue}, {"d", red}, {"e", ink}}},
+        MarkupCase{"DoubleQuoted", "<color=\"blue\">x</color>", {{"x", blue}}},
+        MarkupCase{"SingleQuoted", "<color='#FFFFFF'>x</color>", {{"x", white}}},
+        MarkupCase{"NeverClosedColoursTheRest", "a<color=red>rest", {{"a", ink}, {"rest", red}}},
+        MarkupCase{"UnclosedTagIsText", "a <color=red b", {{"a <color=red b", ink}}},
+        MarkupCase{"UnknownTagIsText", "<b>bold</b>", {{"<b>bold</b>", ink}}},
+        MarkupCase{"UnknownColourIsText", "<color=teal>x</color>", {{"<color=teal>x</color>", ink}}},
+        MarkupCase{"BadHexIsText", "<color=#12345>x</color>", {{"<color=#12345>x</color>", ink}}},
+        MarkupCase{"MismatchedQuotesAreText", "<color=\"red'>x</color>", {{"<color=\"red'>x</color>", ink}}},
+        MarkupCase{"StrayCloseIsText", "x</color>y", {{"x</color>y", ink}}},
+        MarkupCase{"CloseBeyondTheOpenOnesIsText", "<color=red>a</color></color>", {{"a", red}, {"</color>", ink}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Markup, StripKeepsEverythingButColourTags) {
+    EXPECT_EQ(strip_markup("<color=red>Hello</color> <b>gym</b> <color=#00FF00>1<color=blue>2</color></color>"),
+              "Hello <b>gym</b> 12");
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+Rect& add_rect(Engine& engine, SceneObject& obj, glm::vec2 anchor_min, glm::vec2 anchor_max, glm::vec2 pivot,
+               glm::vec2 position, glm::vec2 size) {
+    auto& r = engine.add_component<Rect>(obj);
+    r.anchor_min = anchor_min;
+    r.anchor_max = anchor_max;
+    r.pivot = pivot;
+    r.position = position;
+    r.size = size;
+    return r;
+}
+
+struct Layout {
+    const char* name;
+    glm::vec2 anchor_min, anchor_max, pivot, position, size;
+    glm::vec2 min, max;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+class RectLayout : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(RectLayout, BoxInTheReferenceCanvas) {
+    const Layout& l = GetParam();
+    Engine engine;
+    SceneObject& canvas = engine.create_object("Canvas");
+    engine.add_component<Canvas>(canvas);
+    SceneObject& obj = engine.create_object("Box", &canvas);
+    add_rect(engine, obj, l.anchor_min, l.anchor_max, l.pivot, l.position, l.size);
+    UiBox box = ui_box(obj, canvas_size(1920, 1080));
+    EXPECT_EQ(box.min, l.min);
+    EXPECT_EQ(box.max, l.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectLayout,
+    ::testing::Values(
+        Layout{"Centred", {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {100, 100}, {910, 490}, {1010, 590}},
+        Layout{"TopLeft", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20}, {110, 70}},
+        Layout{"BottomRightByItsCorner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {1710, 970}, {1910, 1070}},
+        Layout{"PivotAtBottomLeft", {0.5, 0.5}, {0.5, 0.5}, {0, 1}, {0, 0}, {100, 50}, {960, 490}, {1060, 540}},
+        Layout{"StretchedWithMargin", {0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {-40, -20}, {20, 10}, {1900, 1070}},
+        Layout{"StretchedMarginShifted", {0, 0}, {1, 1}, {0.5, 0.5}, {10, 0}, {-40, -20}, {30, 10}, {1910, 1070}},
+        Layout{"BottomBar", {0, 1}, {1, 1}, {0.5, 1}, {0, 0}, {0, 80}, {0, 1000}, {1920, 1080}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiLayout, NestedRectsAndWideWindows) {
+    Engine engine;
+    SceneObject& canvas = engine.create_object("Canvas");
+    engine.add_component<Canvas>(canvas);
+    SceneObject& panel = engine.create_object("Panel", &canvas);
+    add_rect(engine, panel, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {600, 400});
+    SceneObject& group = engine.create_object("Group", &panel);  // no Rect: the panel's box
+    SceneObject& close = engine.create_object("Close", &group);
+    add_rect(engine, close, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {50, 50});
+    SceneObject& edge = engine.create_object("Edge", &canvas);
+    add_rect(engine, edge, {1, 0}, {1, 1}, {1, 0.5}, {0, 0}, {10, 0});
+
+    UiBox b = ui_box(close, canvas_size(1920, 1080));
+    EXPECT_EQ(b.min, glm::vec2(1210, 340));
+    EXPECT_EQ(b.max, glm::vec2(1260, 390));
+    EXPECT_EQ(ui_box(group, canvas_size(1920, 1080)).min, glm::vec2(660, 340));
+
+    // The height stays 1080; the width follows the window.
+    EXPECT_EQ(canvas_size(1280, 720), glm::vec2(1920, 1080));
+    EXPECT_EQ(canvas_size(2560, 1080), glm::vec2(2560, 1080));
+    UiBox wide = ui_box(edge, canvas_size(2560, 1080));
+    EXPECT_EQ(wide.min, glm::vec2(2550, 0));
+    EXPECT_EQ(wide.max, glm::vec2(2560, 1080));
+}
+
+// ---- buttons and event lists ----------------------------------------------------------------
+
+std::vector<std::string>* journal = nullptr;
+
+class Journal : public Component {
+public:
+    static constexpr const char* type_name = "Journal";
+    static void describe(Describe<Journal>& d) {
+        d.field("label", &Journal::label).op("Note", &Journal::Note).op("Count", &Journal::Count);
+    }
+    std::string label;
+    void on_activate() override {
+        if (!label.empty()) journal->push_back(label + ".activate");
+    }
+    void Note(std::string text) { journal->push_back(text); }
+    void Count(int n) { journal->push_back("count " + std::to_string(n)); }
+};
+
+class Ui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal = &lines;
+        engine.types().add<Journal>();
+    }
+    void TearDown() override { journal = nullptr; }
+
+    SceneObject& canvas(const std::string& name, int order) {
+        SceneObject& c = engine.create_object(name);
+        engine.add_component<Canvas>(c).order = order;
+        return c;
+    }
+    Button& button(const std::string& name, SceneObject& parent, glm::vec2 anchor_min, glm::vec2 anchor_max, glm::vec2 size) {
+        SceneObject& o = engine.create_object(name, &parent);
+        add_rect(engine, o, anchor_min, anchor_max, {0.5, 0.5}, {0, 0}, size);
+        return engine.add_component<Button>(o);
+    }
+    std::string hit(glm::vec2 pixel) {
+        Button* b = button_at(engine, pixel);
+        return b ? b->object().name : "none";
+    }
+    void load(const std::string& text) {
+        test::TempDir dir;
+        test::write_file(dir.path() / "ui.json", text);
+        engine.load_scene_file(dir.path() / "ui.json");
+    }
+
+    std::vector<std::string> lines;
+    Engine engine;
+};
+
+TEST_F(Ui, PressLandsOnTheTopmostActiveInteractableButton) {
+    // Front is first in the hierarchy but its canvas order puts it on top.
+    SceneObject& front = canvas("Front", 2);
+    SceneObject& panel = engine.create_object("Panel", &front);
+    add_rect(engine, panel, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {400, 400});
+    Button& ok = button("Ok", panel, {0.5, 0.5}, {0.5, 0.5}, {200, 100});
+    SceneObject& back = canvas("Back", 0);
+    button("Wide", back, {0, 0}, {1, 1}, {0, 0});
+    button("Later", back, {0.5, 0.5}, {0.5, 0.5}, {300, 300});  // a later sibling draws over Wide
+
+    const glm::vec2 centre{960, 540};
+    EXPECT_EQ(hit(centre), "Ok");
+    EXPECT_EQ(hit({10, 10}), "Wide");
+    EXPECT_EQ(hit({960 + 140, 540}), "Later") << "outside Ok, inside Later";
+
+    panel.set_active(false);
+    EXPECT_EQ(hit(centre), "Later") << "a hidden parent hides its buttons";
+    panel.set_active(true);
+    ok.interactable = false;
+    EXPECT_EQ(hit(centre), "Later");
+    ok.interactable = true;
+    ok.set_enabled(false);
+    EXPECT_EQ(hit(centre), "Later");
+    ok.set_enabled(true);
+    front.get_component<Canvas>()->order = -1;
+    EXPECT_EQ(hit(centre), "Later") << "a lower canvas order is drawn below";
+    front.get_component<Canvas>()->order = 2;
+
+    // Window pixels scale to the reference space.
+    engine.device().screen_width = 960;
+    engine.device().screen_height = 540;
+    EXPECT_EQ(hit({480, 270}), "Ok");
+    EXPECT_EQ(hit({5, 5}), "Wide");
+
+    front.set_active(false);
+    back.set_active(false);
+    EXPECT_EQ(hit({480, 270}), "none");
+    EXPECT_FALSE(engine.press_at({480, 270}));
+}
+
+TEST_F(Ui, ButtonFiresOnlyWhileActiveInHierarchyAndInteractable) {
+    load(R"({"objects": [
+      {"name": "Log", "components": [{"type": "Journal"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Panel", "children": [
+          {"name": "Buy", "components": [{"type": "Rect", "size": [200, 100]},
+            {"type": "Button", "OnClick": [{"target": "@Log", "call": "Note", "arg": "buy"}]}]}]}]}]})");
+    engine.frame(1.0 / 60.0);
+    SceneObject* panel = engine.find_path("Canvas/Panel");
+    Button* buy = engine.find_path("Canvas/Panel/Buy")->get_component<Button>();
+
+    buy->press();
+    EXPECT_EQ(lines, (std::vector<std::string>{"buy"}));
+    panel->set_active(false);
+    buy->press();
+    buy->interactable = false;
+    panel->set_active(true);
+    buy->press();
+    EXPECT_EQ(lines.size(), 1u);
+    buy->interactable = true;
+
+    // Presses from the input go to the button under them during the frame.
+    engine.input().presses.push_back({960, 540});
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(lines.size(), 2u);
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(lines.size(), 2u) << "a press is handled once";
+    panel->set_active(false);
+    engine.input().presses.push_back({960, 540});
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(Ui, EventListRunsItsCallsInOrder) {
+    load(R"({"objects": [
+      {"name": "Log", "components": [{"type": "Journal"}]},
+      {"name": "Gone", "components": [{"type": "Journal"}]},
+      {"name": "Shop", "active": false, "components": [{"type": "Journal", "label": "shop"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Panel", "children": [
+          {"name": "Buy", "components": [{"type": "Rect"}, {"type": "Button", "OnClick": [
+            {"target": "@Log:Journal", "call": "Note", "arg": "first"},
+            {"target": "@Canvas/Panel", "call": "set_active", "arg": false},
+            {"target": "@Log", "call": "Note", "arg": "after hiding its own panel"},
+            {"target": "@Shop", "call": "set_active", "arg": true},
+            {"target": "@Gone", "call": "Note", "arg": "never"},
+            {"target": "@Log", "call": "Count", "arg": 3}]}]}]}]}]})");
+    engine.remove(*engine.find_path("Gone"));
+    engine.frame(1.0 / 60.0);
+    LogCapture log(engine.log());
+
+    engine.find_path("Canvas/Panel/Buy")->get_component<Button>()->press();
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "after hiding its own panel", "shop.activate", "count 3"}));
+    EXPECT_FALSE(engine.find_path("Canvas/Panel")->active_self());
+    EXPECT_TRUE(engine.find_path("Shop")->active_self());
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Event list: the target of Note is gone"));
+}
+
+TEST_F(Ui, CopiedEventListTargetsTheCopy) {
+    load(R"({"objects": [{"name": "Log", "components": [{"type": "Journal"}]}],
+      "templates": [{"name": "Card", "components": [{"type": "Rect"}, {"type": "Button", "OnClick": [
+          {"target": "@template:Card/Badge", "call": "set_active", "arg": false},
+          {"target": "@template:Card/Badge:Journal", "call": "Note", "arg": "badge"},
+          {"target": "@Log", "call": "Note", "arg": "log"}]}],
+        "children": [{"name": "Badge", "components": [{"type": "Journal"}]}]}]})");
+    SceneObject& card = engine.create_copy(*engine.find_template("Card"));
+    SceneObject& other = engine.create_copy(*engine.find_template("Card"));
+    engine.frame(1.0 / 60.0);
+    const EventList& list = card.get_component<Button>()->OnClick;
+    ASSERT_EQ(list.calls.size(), 3u);
+    EXPECT_EQ(list.calls[0].object.get(), card.find_child("Badge"));
+    EXPECT_EQ(list.calls[1].component.get(), card.find_child("Badge")->get_component<Journal>());
+    EXPECT_EQ(list.calls[2].component.get(), engine.find_path("Log")->get_component<Journal>());
+
+    card.get_component<Button>()->press();
+    EXPECT_FALSE(card.find_child("Badge")->active_self());
+    EXPECT_TRUE(other.find_child("Badge")->active_self());
+    EXPECT_TRUE(engine.find_template("Card")->find_child("Badge")->active_self());
+    EXPECT_EQ(lines, (std::vector<std::string>{"badge", "log"}));
+}
+
+}  // namespace
+}  // namespace ih
