@@ -32,8 +32,10 @@ void MyEvents::on_trigger_enter(ih::BoxCollider& other) { relay(other, ontrigger
 
 void MyEvents::on_trigger_leave(ih::BoxCollider& other) { relay(other, ontriggerexit); }
 
+// Untagged objects carry the empty tag here, so an empty Tag would match every passer-by; it
+// matches none, as no tagged object has an empty tag.
 void MyEvents::relay(ih::BoxCollider& other, const ih::EventList& list) {
-    if (other.object().tag != Tag) return;
+    if (Tag.empty() || other.object().tag != Tag) return;
     list.invoke(engine().log());
     if (destroy) object().set_active(false);
 }
