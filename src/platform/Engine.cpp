@@ -155,16 +155,14 @@ SceneObject& Engine::create_copy(const SceneObject& original, SceneObject* paren
 
 SceneObject& Engine::create_copy(const SceneObject& original, glm::vec3 position, glm::quat rotation,
                                  SceneObject* parent) {
-    // Placed before its hooks run, as if authored there.
-    CopyTable unused;
-    (void)unused;
-    bool was_active = original.active_;
-    const_cast<SceneObject&>(original).active_ = false;
+    // Placed before its hooks run, as if authored there: copied inactive, moved, then activated.
+    SceneObject& source = const_cast<SceneObject&>(original);
+    bool was_active = source.active_;
+    source.active_ = false;
     SceneObject& copy = create_copy(original, parent);
-    const_cast<SceneObject&>(original).active_ = was_active;
+    source.active_ = was_active;
     copy.transform().set_position(position);
     copy.transform().set_rotation(rotation);
-    copy.active_ = false;
     copy.set_active(was_active);
     return copy;
 }
