@@ -1,10 +1,17 @@
 # Every target sets itself up: missing Debian packages are installed first, then CMake builds.
 JOBS ?= $(shell nproc)
+# make install puts the game, its desktop entry and icon here (the per-user place by default).
+PREFIX ?= $(HOME)/.local
 
-.PHONY: play test bench deps build-release build-debug sanitize clean
+.PHONY: play install test bench deps build-release build-debug sanitize clean
 
 play: build-release
 	./build/release/ironhouse $(ARGS)
+
+install: build-release
+	cmake --install build/release --prefix "$(PREFIX)"
+	@command -v update-desktop-database >/dev/null && update-desktop-database -q "$(PREFIX)/share/applications" || true
+	@echo "Installed: $(PREFIX)/bin/ironhouse and its entry in $(PREFIX)/share/applications"
 
 test: build-debug
 	ctest --preset debug -j $(JOBS)

@@ -1,7 +1,9 @@
 #include "app/core/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace ih {
 
@@ -20,6 +22,14 @@ Options:
                          data directory always gets every line
   --offline              behave as if the device had no internet connection
   --assets DIR           take scenes from DIR/scenes instead of the bundled assets
+  --size WxH             open the window at that size (default: the size it had last time)
+  --fullscreen           start in full screen (F11 or Alt+Enter switches while playing)
+  --scene NAME|FILE      start in another scene: a name from the scenes folder or a .json file
+                         (for development; the game starts in the gym)
+  --after SECONDS        stop after that many seconds of game time, run at 60 frames a second
+  --screenshot FILE.png  with --after: write what the window shows then to FILE.png and exit
+  --press-at X,Y[@S]     click at window pixel X,Y after S seconds (default 0.5); repeatable,
+                         for tests
   --headless             run without a window (needs --scenario)
   --scenario FILE        run a scenario script headless and exit 0 when every expectation held,
                          1 when one failed; without --data-dir it uses a fresh temporary store
@@ -35,6 +45,44 @@ std::filesystem::path default_data_dir() {
         return std::filesystem::path(home) / ".local" / "share" / "ironhouse";
     return std::filesystem::current_path() / "ironhouse-data";
 }
+
+namespace {
+
+template <class T>
+bool parse_number(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parse_seconds(std::string_view text, double& out) {
+    return parse_number(text, out) && std::isfinite(out) && out >= 0.0 && out <= 86400.0;
+}
+
+// "WxH", each side 64 to 16384 pixels.
+bool parse_size(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::string_view all(text);
+    return parse_number(all.substr(0, x), w) && parse_number(all.substr(x + 1), h) && w >= 64 && h >= 64 &&
+           w <= 16384 && h <= 16384;
+}
+
+// "X,Y" or "X,Y@SECONDS".
+bool parse_press(const std::string& text, Options::Press& out) {
+    std::string_view all(text);
+    auto at = all.find('@');
+    if (at != std::string_view::npos) {
+        if (!parse_seconds(all.substr(at + 1), out.at)) return false;
+        all = all.substr(0, at);
+    }
+    auto comma = all.find(',');
+    if (comma == std::string_view::npos) return false;
+    return parse_number(all.substr(0, comma), out.x) && parse_number(all.substr(comma + 1), out.y) &&
+           std::isfinite(out.x) && std::isfinite(out.y) && out.x >= 0 && out.y >= 0;
+}
+
+}  // namespace
 
 ParseResult parse_command_line(int argc, const char* const* argv) {
     ParseResult r;
@@ -93,10 +141,61 @@ ParseResult parse_command_line(int argc, const char* const* argv) {
                 r.error = "--log-level must be info, error or none, got \"" + *v + "\"";
                 return r;
             }
+        } else if (arg == "--size") {
+            auto v = value("a size like 1280x720");
+            if (!v) return r;
+            if (!parse_size(*v, o.window_width, o.window_height)) {
+                r.error = "--size needs WIDTHxHEIGHT in pixels, each 64 to 16384, like 1280x720, got \"" + *v + "\"";
+                return r;
+            }
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--scene") {
+            auto v = value("a scene name or a .json file");
+            if (!v) return r;
+            if (v->empty()) {
+                r.error = "--scene needs a scene name or a .json file";
+                return r;
+            }
+            o.scene = *v;
+        } else if (arg == "--screenshot") {
+            auto v = value("a .png file");
+            if (!v) return r;
+            if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
+                r.error = "--screenshot needs a file name ending in .png, got \"" + *v + "\"";
+                return r;
+            }
+            o.screenshot = *v;
+        } else if (arg == "--after") {
+            auto v = value("a number of seconds");
+            if (!v) return r;
+            if (!parse_seconds(*v, o.after)) {
+                r.error = "--after needs a number of seconds from 0 to 86400, got \"" + *v + "\"";
+                return r;
+            }
+        } else if (arg == "--press-at") {
+            auto v = value("X,Y");
+            if (!v) return r;
+            Options::Press press;
+            if (!parse_press(*v, press)) {
+                r.error = "--press-at needs X,Y or X,Y@SECONDS in window pixels, got \"" + *v + "\"";
+                return r;
+            }
+            o.presses.push_back(press);
         } else {
             r.error = "unknown option \"" + arg + "\"";
             return r;
         }
+    }
+    bool window_flags = o.window_width > 0 || o.fullscreen || !o.scene.empty() || !o.screenshot.empty() ||
+                        o.after >= 0 || !o.presses.empty();
+    if (o.headless && window_flags) {
+        r.error = "--size, --fullscreen, --scene, --after, --screenshot and --press-at are for the window, not --headless";
+        return r;
+    }
+    if (!o.screenshot.empty() && o.after < 0) {
+        r.error = "--screenshot needs --after SECONDS";
+        return r;
     }
     if (!o.scenario.empty() && !o.headless) r.error = "--scenario runs headless: add --headless";
     else if (o.headless && o.scenario.empty()) r.error = "--headless needs --scenario FILE";

@@ -56,7 +56,40 @@ std::unique_ptr<Engine> make_engine(const Options& options, const std::filesyste
     return engine;
 }
 
-int run_program(int argc, const char* const* argv) {
+namespace {
+
+// An installed copy (make install) finds its scenes beside it: PREFIX/bin/ironhouse reads
+// PREFIX/share/ironhouse/assets. A build tree keeps the assets of its sources.
+std::filesystem::path installed_asset_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    auto dir = exe.parent_path().parent_path() / "share" / "ironhouse" / "assets";
+    return std::filesystem::is_directory(dir / "scenes", ec) ? dir : std::filesystem::path();
+}
+
+int run_window(Options options, const WindowFrontEnd& window) {
+    if (!window) {
+        std::cerr << "ironhouse: this build has no window; run it headless:\n  ironhouse --headless --scenario FILE\n";
+        return 2;
+    }
+    if (options.asset_dir.empty()) options.asset_dir = installed_asset_dir();
+    try {
+        std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+        auto engine = make_engine(options, data_dir);
+        return window(options, *engine);
+    } catch (const StoreError& e) {
+        std::cerr << "ironhouse: " << e.what() << "\nThe file was left untouched.\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "ironhouse: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const* argv, const WindowFrontEnd& window) {
     ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << "ironhouse: " << parsed.error << "\n\n" << usage_text();
@@ -71,11 +104,7 @@ int run_program(int argc, const char* const* argv) {
         std::cout << "ironhouse " << IRONHOUSE_VERSION << '\n';
         return 0;
     }
-    if (!options.headless) {
-        std::cout << "The game's window is coming in the next version. For now Ironhouse runs headless:\n"
-                     "  ironhouse --headless --scenario FILE\n";
-        return 0;
-    }
+    if (!options.headless) return run_window(options, window);
 
     ScenarioScript script;
     try {

@@ -8,9 +8,14 @@ namespace ih {
 
 class Engine;
 
+// The windowed front end: plays on the engine until the player quits; returns the exit status.
+// It lives outside this library so that the headless parts never link SDL or OpenGL.
+using WindowFrontEnd = std::function<int(const Options&, Engine&)>;
+
 // Everything main does, so tests can run the program in-process: flags, data directory, the
-// engine with the game's types, then the front end. Returns the exit status.
-int run_program(int argc, const char* const* argv);
+// engine with the game's types, then the front end (`window` unless --headless). Returns the
+// exit status.
+int run_program(int argc, const char* const* argv, const WindowFrontEnd& window = nullptr);
 
 // The engine for these options: data directory created, log sinks attached, game types
 // registered. Throws StoreError for a damaged save and std::runtime_error for an unusable

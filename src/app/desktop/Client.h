@@ -1,0 +1,98 @@
+#pragma once
+// The window's main loop and its state; split over Client.cpp (loop, scenes, settings),
+// ClientInput.cpp (devices into the engine's input) and ClientDraw.cpp (one picture a frame).
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/CommandLine.h"
+#include "app/desktop/Audio.h"
+#include "app/desktop/Settings.h"
+#include "app/desktop/SettingsMenu.h"
+#include "app/desktop/TouchControls.h"
+#include "app/desktop/Window.h"
+#include "app/render/ImGuiLayer.h"
+#include "app/render/SceneRenderer.h"
+#include "app/render/UiRenderer.h"
+
+namespace ih {
+
+class Engine;
+
+class Client {
+public:
+    Client(const Options& options, Engine& engine);
+    ~Client();
+    int run();
+
+private:
+    // Client.cpp
+    int start_scene();
+    void one_frame();
+    void pace(uint64_t frame_start);
+    void set_menu_open(bool open);
+    void set_app_paused(bool paused);
+    void toggle_fullscreen();
+    void settings_changed();
+    void save_settings_now();
+
+    // ClientInput.cpp
+    void handle_event(const SDL_Event& e);
+    void handle_key(const SDL_KeyboardEvent& key);
+    void handle_menu_action(SettingsMenu::Action action);
+    void pointer_press(glm::vec2 pixel, bool from_touch);
+    void send_test_presses();
+    void update_frame_state();
+    void feed_input();
+    void press_action_button();
+    bool gameplay_input() const { return !menu_.is_open() && !keyboard_shown_; }
+
+    // ClientDraw.cpp
+    void draw();
+    void draw_loading();
+    CameraView camera_view(glm::ivec2 size) const;
+
+    const Options& options_;
+    Engine& engine_;
+    std::filesystem::path settings_file_;
+    Settings settings_;
+    Settings saved_settings_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<ImGuiLayer> imgui_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<Audio> audio_;
+    TouchControls touch_;
+    SettingsMenu menu_;
+
+    bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses
+    bool running_ = true;
+    int exit_status_ = 0;
+    bool want_capture_ = false;  // the player asked for mouse look (clicked the view)
+    bool captured_ = false;
+    bool focused_ = true;
+    bool minimized_ = false;
+    bool app_paused_ = false;
+    bool touch_mode_ = false;
+    bool keyboard_shown_ = false;
+    bool ui_modal_ = false;
+    float menu_saved_time_scale_ = 1.0f;
+
+    glm::vec2 mouse_look_{0.0f};
+    std::vector<glm::vec2> presses_;
+    bool action_pressed_ = false;
+    std::string typed_;
+    bool enter_pressed_ = false;
+    bool backspace_pressed_ = false;
+
+    double game_clock_ = 0.0;  // seconds of frames run, for --after and --press-at
+    size_t next_test_press_ = 0;
+    std::vector<Options::Press> test_presses_;
+    float last_delta_ = 1.0f / 60.0f;
+    uint64_t last_counter_ = 0;
+    double real_seconds_ = 0.0;
+};
+
+}  // namespace ih

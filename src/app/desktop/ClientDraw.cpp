@@ -1,0 +1,71 @@
+#include <imgui.h>
+
+#include "app/desktop/Client.h"
+#include "app/desktop/Overlays.h"
+#include "app/render/ViewMath.h"
+#include "platform/Engine.h"
+#include "platform/visual/Camera.h"
+
+namespace ih {
+
+CameraView Client::camera_view(glm::ivec2 size) const {
+    CameraView view;
+    float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    glm::mat4 world;
+    float fov = 60.0f, near_plane = 0.1f, far_plane = 500.0f;
+    if (Camera* cam = engine_.active_camera()) {
+        const Transform& t = cam->object().transform();
+        world = t.world_matrix();
+        fov = cam->fov;
+        near_plane = std::max(0.001f, cam->near_plane);
+        far_plane = std::max(near_plane * 2.0f, cam->far_plane);
+    } else {
+        // No camera in the scene: stand at head height looking along +Z, so there is a sky.
+        world = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.7f, -6.0f));
+    }
+    view.view = view_matrix(world);
+    view.projection = projection_matrix(fov, aspect, near_plane, far_plane);
+    view.position = glm::vec3(world[3]);
+    view.right = glm::normalize(glm::vec3(world[0]));
+    view.up = glm::normalize(glm::vec3(world[1]));
+    return view;
+}
+
+void Client::draw() {
+    glm::ivec2 size = window_->drawable_size();
+    ImDrawList& list = imgui_->begin(size, last_delta_);
+    SceneItems items = gather_scene(engine_);
+    scene_->render(items, camera_view(size), size, imgui_->fonts().largest(), imgui_->atlas());
+
+    std::optional<glm::vec2> hover;
+    if (!captured_ && !touch_mode_ && (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MOUSE_FOCUS)) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        hover = window_->to_pixels({static_cast<float>(x), static_cast<float>(y)});
+    }
+    ui_->draw(engine_, list, size, menu_.is_open() ? std::nullopt : hover);
+
+    HudState hud;
+    hud.mouse_captured = captured_;
+    hud.touch_mode = touch_mode_ && !menu_.is_open();
+    hud.stick = touch_.stick();
+    hud.stick_radius = touch_.radius_pixels();
+    hud.show_hint = !test_mode_ && !menu_.is_open() && !keyboard_shown_ && !ui_modal_ && real_seconds_ < 12.0;
+    draw_hud(list, imgui_->fonts(), size, hud);
+    if (menu_.is_open()) menu_.draw(list, imgui_->fonts(), size, settings_, hover);
+    imgui_->end();
+}
+
+void Client::draw_loading() {
+    glm::ivec2 size = window_->drawable_size();
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.09f, 0.11f, 0.16f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ImDrawList& list = imgui_->begin(size, last_delta_);
+    // The load runs in one go right after this picture, so the bar shows it under way.
+    draw_loading_screen(list, imgui_->fonts(), size, 0.7f);
+    imgui_->end();
+    window_->swap();
+}
+
+}  // namespace ih

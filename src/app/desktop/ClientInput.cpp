@@ -1,0 +1,271 @@
+#include <functional>
+
+#include "app/desktop/Client.h"
+#include "app/desktop/Overlays.h"
+#include "platform/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
+
+namespace ih {
+
+namespace {
+
+constexpr float mouse_degrees_per_count = 0.12f;
+
+// A game panel that covers much of the screen and has buttons wants the cursor: the mouse
+// is let go while it shows and taken back when it closes.
+bool ui_wants_pointer(const Engine& engine, glm::vec2 canvas) {
+    float screen_area = canvas.x * canvas.y;
+    std::function<bool(const SceneObject&)> has_button = [&](const SceneObject& o) {
+        if (!o.active_self()) return false;
+        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) return true;
+        for (auto& c : o.children())
+            if (has_button(*c)) return true;
+        return false;
+    };
+    std::function<bool(const SceneObject&, bool)> walk = [&](const SceneObject& o, bool in_canvas) {
+        if (!o.active_self()) return false;
+        in_canvas = in_canvas || o.get_component<Canvas>();
+        if (in_canvas && o.get_component<Rect>()) {
+            auto* image = o.get_component<Image>();
+            if (image && image->enabled() && image->color.a > 0.3f) {
+                UiBox box = ui_box(o, canvas);
+                glm::vec2 s = box.size();
+                if (s.x * s.y >= 0.3f * screen_area && has_button(o)) return true;
+            }
+        }
+        for (auto& c : o.children())
+            if (walk(*c, in_canvas)) return true;
+        return false;
+    };
+    for (auto& root : engine.roots())
+        if (walk(*root, false)) return true;
+    return false;
+}
+
+}  // namespace
+
+void Client::update_frame_state() {
+    glm::ivec2 size = window_->drawable_size();
+    Device& device = engine_.device();
+    device.screen_width = size.x;
+    device.screen_height = size.y;
+    device.refresh_rate = window_->refresh_rate();
+
+    keyboard_shown_ = !engine_.find_with_tag("Keyboard").empty();
+    if (keyboard_shown_ != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (keyboard_shown_) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    ui_modal_ = ui_wants_pointer(engine_, canvas_size(size.x, size.y));
+    bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && gameplay_input() && !ui_modal_;
+    if (capture != captured_) {
+        SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+        captured_ = capture;
+        mouse_look_ = glm::vec2(0.0f);
+    }
+
+    TouchControls::Config touch;
+    touch.joystick_radius = 110.0f * settings_.control_size;
+    touch.dead_zone = settings_.joystick_dead_zone;
+    touch.look_degrees_per_pixel = 0.2f * settings_.look_sensitivity;
+    touch_.configure(touch);
+    touch_.set_screen(size);
+}
+
+void Client::send_test_presses() {
+    // Real window events, so a test click takes the same road as the player's.
+    glm::vec2 ratio = glm::vec2(window_->drawable_size()) / glm::vec2(window_->window_size());
+    while (next_test_press_ < test_presses_.size() && test_presses_[next_test_press_].at <= game_clock_ + 1e-9) {
+        const auto& p = test_presses_[next_test_press_++];
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(window_->sdl());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<Sint32>(p.x / ratio.x);
+            e.button.y = static_cast<Sint32>(p.y / ratio.y);
+            SDL_PushEvent(&e);
+        }
+        engine_.log().info("Test press at " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+    }
+}
+
+void Client::handle_menu_action(SettingsMenu::Action action) {
+    switch (action) {
+        case SettingsMenu::Action::None: break;
+        case SettingsMenu::Action::Changed: settings_changed(); break;
+        case SettingsMenu::Action::Resume:
+            set_menu_open(false);
+            if (!touch_mode_) want_capture_ = true;
+            break;
+        case SettingsMenu::Action::Quit: running_ = false; break;
+    }
+}
+
+void Client::pointer_press(glm::vec2 pixel, bool from_touch) {
+    glm::ivec2 size = window_->drawable_size();
+    if (menu_.is_open()) {
+        handle_menu_action(menu_.click(pixel, size, settings_));
+        return;
+    }
+    if (from_touch && touch_menu_button(size).contains(pixel)) {
+        set_menu_open(true);
+        return;
+    }
+    if (button_at(engine_, pixel) || from_touch || keyboard_shown_ || ui_modal_) {
+        presses_.push_back(pixel);
+        return;
+    }
+    want_capture_ = true;  // a click on the open view starts mouse look
+}
+
+void Client::handle_key(const SDL_KeyboardEvent& key) {
+    SDL_Keycode k = key.keysym.sym;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+        if (!key.repeat) toggle_fullscreen();
+        return;
+    }
+    if (k == SDLK_ESCAPE) {
+        if (!key.repeat) {
+            set_menu_open(!menu_.is_open());
+            if (!menu_.is_open() && !touch_mode_) want_capture_ = true;
+        }
+        return;
+    }
+    if (menu_.is_open()) {
+        using K = SettingsMenu::Key;
+        K nav;
+        switch (k) {
+            case SDLK_UP: case SDLK_w: nav = K::Up; break;
+            case SDLK_DOWN: case SDLK_s: nav = K::Down; break;
+            case SDLK_LEFT: case SDLK_a: nav = K::Left; break;
+            case SDLK_RIGHT: case SDLK_d: nav = K::Right; break;
+            case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: case SDLK_e: nav = K::Activate; break;
+            default: return;
+        }
+        handle_menu_action(menu_.key(nav, settings_));
+        return;
+    }
+    if (keyboard_shown_) {
+        // Letters arrive as text input; only the two editing keys are keys here.
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) enter_pressed_ = true;
+        else if (k == SDLK_BACKSPACE) backspace_pressed_ = true;
+        return;
+    }
+    if (key.repeat) return;
+    if (k == SDLK_TAB) want_capture_ = !captured_;
+    else if (k == SDLK_e || k == SDLK_SPACE) action_pressed_ = true;
+}
+
+void Client::handle_event(const SDL_Event& e) {
+    imgui_->process_event(e);
+    glm::vec2 drawable(window_->drawable_size());
+    switch (e.type) {
+        case SDL_QUIT: running_ = false; break;
+        case SDL_KEYDOWN:
+            touch_mode_ = false;
+            handle_key(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (keyboard_shown_ && !menu_.is_open()) typed_ += e.text.text;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (captured_) {
+                float k = mouse_degrees_per_count * settings_.look_sensitivity;
+                mouse_look_ += glm::vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)) * k;
+            } else if (e.motion.xrel != 0 || e.motion.yrel != 0) {
+                touch_mode_ = false;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            touch_mode_ = false;
+            if (captured_) action_pressed_ = true;
+            else pointer_press(window_->to_pixels({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}), false);
+            break;
+        case SDL_FINGERDOWN: {
+            glm::vec2 p(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y);
+            touch_mode_ = true;
+            want_capture_ = false;
+            bool taps_only = menu_.is_open() || touch_menu_button(window_->drawable_size()).contains(p) ||
+                             button_at(engine_, p) != nullptr || keyboard_shown_;
+            touch_.finger_down(static_cast<int64_t>(e.tfinger.fingerId), p, real_seconds_, taps_only);
+            break;
+        }
+        case SDL_FINGERMOTION:
+            touch_.finger_move(static_cast<int64_t>(e.tfinger.fingerId), {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y});
+            break;
+        case SDL_FINGERUP:
+            touch_.finger_up(static_cast<int64_t>(e.tfinger.fingerId), {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y}, real_seconds_);
+            for (glm::vec2 tap : touch_.take_taps()) pointer_press(tap, true);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+                default: break;
+            }
+            set_app_paused(minimized_ || !focused_);
+            break;
+        default: break;
+    }
+}
+
+void Client::press_action_button() {
+    // The action button is the one whose event list calls OnActionClick; the last one in
+    // drawing order is the one on top.
+    Button* found = nullptr;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (!o.active_self()) return;
+        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable && b->OnClick.calls_operation("OnActionClick"))
+            found = b;
+        for (auto& c : o.children()) walk(*c);
+    };
+    for (auto& root : engine_.roots()) walk(*root);
+    if (found) found->press();
+}
+
+void Client::feed_input() {
+    Input& in = engine_.input();
+    bool play = gameplay_input();
+    glm::vec2 move(0.0f);
+    if (play && !touch_mode_) {
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) move.y += 1;
+        if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) move.y -= 1;
+        if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) move.x += 1;
+        if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) move.x -= 1;
+    }
+    if (play) move += touch_.move();
+    if (glm::length(move) > 1.0f) move = glm::normalize(move);
+    in.move = move;
+
+    glm::vec2 look = mouse_look_ + touch_.take_look();
+    mouse_look_ = glm::vec2(0.0f);
+    if (settings_.invert_look) look.y = -look.y;
+    in.look = play ? look : glm::vec2(0.0f);
+
+    if (!menu_.is_open()) in.presses.insert(in.presses.end(), presses_.begin(), presses_.end());
+    presses_.clear();
+    if (keyboard_shown_) {
+        in.typed += typed_;
+        in.enter_pressed = in.enter_pressed || enter_pressed_;
+        in.backspace_pressed = in.backspace_pressed || backspace_pressed_;
+    }
+    typed_.clear();
+    enter_pressed_ = backspace_pressed_ = false;
+    if (action_pressed_ && play) press_action_button();
+    action_pressed_ = false;
+}
+
+}  // namespace ih

@@ -1,0 +1,141 @@
+#include "app/desktop/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/log/Log.h"
+
+namespace ih {
+
+namespace {
+
+using nlohmann::json;
+
+float number(const json& j, const char* key, float fallback, float lo, float hi) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) throw std::runtime_error(std::string("\"") + key + "\" must be a number");
+    float v = it->get<float>();
+    if (!std::isfinite(v)) throw std::runtime_error(std::string("\"") + key + "\" must be a finite number");
+    return std::clamp(v, lo, hi);
+}
+
+bool boolean(const json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_boolean()) throw std::runtime_error(std::string("\"") + key + "\" must be true or false");
+    return it->get<bool>();
+}
+
+int whole(const json& j, const char* key, int fallback, int lo, int hi) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number_integer()) throw std::runtime_error(std::string("\"") + key + "\" must be a whole number");
+    return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), lo, hi));
+}
+
+// 0.15, not 0.15000000596: the file is for people too.
+double tidy(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+}  // namespace
+
+int frame_rate_limit(FrameRateCap cap, int refresh_rate) {
+    int display = refresh_rate > 0 ? refresh_rate : 60;
+    switch (cap) {
+        case FrameRateCap::Fps30: return std::min(30, display);
+        case FrameRateCap::Fps60: return std::min(60, display);
+        case FrameRateCap::Display: break;
+    }
+    return display;
+}
+
+const char* to_string(FrameRateCap cap) {
+    switch (cap) {
+        case FrameRateCap::Fps30: return "30";
+        case FrameRateCap::Fps60: return "60";
+        case FrameRateCap::Display: break;
+    }
+    return "display";
+}
+
+Settings settings_from_json(const std::string& text) {
+    json j = json::parse(text, nullptr, true, true);  // comments allowed, as in the scene files
+    if (!j.is_object()) throw std::runtime_error("the file must hold one JSON object");
+    Settings s;
+    using L = SettingsLimits;
+    s.look_sensitivity = number(j, "look_sensitivity", s.look_sensitivity, L::min_sensitivity, L::max_sensitivity);
+    s.invert_look = boolean(j, "invert_look", s.invert_look);
+    s.joystick_dead_zone = number(j, "joystick_dead_zone", s.joystick_dead_zone, 0.0f, L::max_dead_zone);
+    s.control_size = number(j, "control_size", s.control_size, L::min_control_size, L::max_control_size);
+    s.sound_volume = number(j, "sound_volume", s.sound_volume, 0.0f, 1.0f);
+    if (auto it = j.find("frame_rate_cap"); it != j.end()) {
+        if (*it == "30" || *it == 30) s.frame_rate_cap = FrameRateCap::Fps30;
+        else if (*it == "60" || *it == 60) s.frame_rate_cap = FrameRateCap::Fps60;
+        else if (*it == "display") s.frame_rate_cap = FrameRateCap::Display;
+        else throw std::runtime_error("\"frame_rate_cap\" must be 30, 60 or \"display\"");
+    }
+    s.fullscreen = boolean(j, "fullscreen", s.fullscreen);
+    s.window_width = whole(j, "window_width", s.window_width, 320, 16384);
+    s.window_height = whole(j, "window_height", s.window_height, 240, 16384);
+    return s;
+}
+
+std::string settings_to_json(const Settings& s) {
+    json j;
+    j["look_sensitivity"] = tidy(s.look_sensitivity);
+    j["invert_look"] = s.invert_look;
+    j["joystick_dead_zone"] = tidy(s.joystick_dead_zone);
+    j["control_size"] = tidy(s.control_size);
+    j["sound_volume"] = tidy(s.sound_volume);
+    if (s.frame_rate_cap == FrameRateCap::Display) j["frame_rate_cap"] = "display";
+    else j["frame_rate_cap"] = s.frame_rate_cap == FrameRateCap::Fps30 ? 30 : 60;
+    j["fullscreen"] = s.fullscreen;
+    j["window_width"] = s.window_width;
+    j["window_height"] = s.window_height;
+    return j.dump(2) + "\n";
+}
+
+Settings load_settings(const std::filesystem::path& file, Log& log) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        if (!in) throw std::runtime_error("it cannot be read");
+        return settings_from_json(text.str());
+    } catch (const std::exception& e) {
+        auto kept = file;
+        kept += ".broken";
+        std::filesystem::rename(file, kept, ec);
+        log.error("Settings: " + file.string() + " is broken (" + e.what() + "); using the defaults" +
+                  (ec ? std::string() : ", the old file is kept as " + kept.string()));
+        return {};
+    }
+}
+
+bool save_settings(const std::filesystem::path& file, const Settings& s, Log& log) {
+    auto temp = file;
+    temp += ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << settings_to_json(s);
+        out.flush();
+        if (!out) {
+            log.error("Settings: cannot write " + temp.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        log.error("Settings: cannot replace " + file.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ih

@@ -1,0 +1,48 @@
+#pragma once
+// The player's settings, kept in settings.json in the data directory (the preferences store is
+// the game's save; these belong to this machine). A broken file is reported, set aside as
+// settings.json.broken and replaced by the defaults, so no setting can keep the game from starting.
+#include <filesystem>
+#include <string>
+
+namespace ih {
+
+class Log;
+
+enum class FrameRateCap { Fps30, Fps60, Display };
+
+struct Settings {
+    float look_sensitivity = 1.0f;    // multiplier, 0.2 to 3
+    bool invert_look = false;
+    float joystick_dead_zone = 0.15f;  // fraction of the joystick's reach, 0 to 0.5
+    float control_size = 1.0f;        // on-screen control scale, 0.6 to 1.6
+    float sound_volume = 1.0f;        // 0 to 1, on top of the game's own volume
+    FrameRateCap frame_rate_cap = FrameRateCap::Display;
+    bool fullscreen = false;
+    int window_width = 1280;
+    int window_height = 720;
+
+    bool operator==(const Settings&) const = default;
+};
+
+struct SettingsLimits {
+    static constexpr float min_sensitivity = 0.2f, max_sensitivity = 3.0f;
+    static constexpr float max_dead_zone = 0.5f;
+    static constexpr float min_control_size = 0.6f, max_control_size = 1.6f;
+};
+
+// The frames per second a cap allows on a display of `refresh_rate` Hz.
+int frame_rate_limit(FrameRateCap cap, int refresh_rate);
+const char* to_string(FrameRateCap cap);
+
+// Reads the file; a missing file gives the defaults quietly, a broken one the defaults with an
+// error line on `log` naming the file and what is wrong (the file is renamed, not lost).
+Settings load_settings(const std::filesystem::path& file, Log& log);
+// Parses JSON text; throws std::runtime_error saying which key is wrong. Missing keys keep
+// their defaults; values out of range are clamped.
+Settings settings_from_json(const std::string& text);
+std::string settings_to_json(const Settings& s);
+// Writes through a temporary file and a rename, so a crash never leaves half a file.
+bool save_settings(const std::filesystem::path& file, const Settings& s, Log& log);
+
+}  // namespace ih

@@ -1,0 +1,218 @@
+#include "app/desktop/SettingsMenu.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/render/Fonts.h"
+
+namespace ih {
+
+namespace {
+
+constexpr int value_rows = 7;
+constexpr int all_rows = 9;
+constexpr float panel_w = 960, panel_h = 860, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
+
+struct Layout {
+    float scale;
+    glm::vec2 origin;  // panel top-left in pixels
+    glm::vec2 px(float x, float y) const { return origin + glm::vec2(x, y) * scale; }
+};
+
+Layout layout_for(glm::ivec2 screen) {
+    // The menu keeps its proportions and fits narrow windows too.
+    float scale = std::min(screen.y / 1080.0f, screen.x / (panel_w + 80.0f));
+    glm::vec2 size = glm::vec2(panel_w, panel_h) * scale;
+    return {scale, (glm::vec2(screen) - size) * 0.5f};
+}
+
+struct Box {
+    glm::vec2 min, max;
+    bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+};
+
+Box row_box(const Layout& l, int row) {
+    if (row >= value_rows) {
+        float x = row == value_rows ? 60.0f : panel_w * 0.5f + 20.0f;
+        float y = first_row + value_rows * row_h + 40.0f;
+        return {l.px(x, y), l.px(x + panel_w * 0.5f - 80.0f, y + 96.0f)};
+    }
+    float y = first_row + row * row_h;
+    return {l.px(40, y), l.px(panel_w - 40, y + row_h - 8)};
+}
+
+Box arrow_box(const Layout& l, int row, int direction) {
+    float y = first_row + row * row_h;
+    float right = panel_w - 60;
+    float x = direction > 0 ? right - arrow_w : right - arrow_w * 2 - value_w;
+    return {l.px(x, y + 6), l.px(x + arrow_w, y + row_h - 14)};
+}
+
+bool is_toggle(SettingRow row) { return row == SettingRow::Invert || row == SettingRow::Fullscreen; }
+
+float step(float v, float by, int dir, float lo, float hi) {
+    float n = std::round((v + by * dir) / by) * by;
+    return std::clamp(n, lo, hi);
+}
+
+std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
+
+ImVec2 iv(glm::vec2 v) { return ImVec2(v.x, v.y); }
+
+void centred_text(ImDrawList& list, ImFont* font, float size, glm::vec2 centre, ImU32 color, const std::string& text) {
+    ImVec2 ext = font->CalcTextSizeA(size, 1e30f, 0, text.c_str());
+    list.AddText(font, size, ImVec2(std::round(centre.x - ext.x * 0.5f), std::round(centre.y - ext.y * 0.5f)), color, text.c_str());
+}
+
+}  // namespace
+
+void adjust_setting(Settings& s, SettingRow row, int direction) {
+    using L = SettingsLimits;
+    switch (row) {
+        case SettingRow::Sensitivity: s.look_sensitivity = step(s.look_sensitivity, 0.1f, direction, L::min_sensitivity, L::max_sensitivity); break;
+        case SettingRow::Invert: s.invert_look = !s.invert_look; break;
+        case SettingRow::DeadZone: s.joystick_dead_zone = step(s.joystick_dead_zone, 0.05f, direction, 0.0f, L::max_dead_zone); break;
+        case SettingRow::ControlSize: s.control_size = step(s.control_size, 0.1f, direction, L::min_control_size, L::max_control_size); break;
+        case SettingRow::Volume: s.sound_volume = step(s.sound_volume, 0.1f, direction, 0.0f, 1.0f); break;
+        case SettingRow::FrameCap: {
+            int i = (static_cast<int>(s.frame_rate_cap) + (direction < 0 ? 2 : 1)) % 3;
+            s.frame_rate_cap = static_cast<FrameRateCap>(i);
+            break;
+        }
+        case SettingRow::Fullscreen: s.fullscreen = !s.fullscreen; break;
+        case SettingRow::Resume:
+        case SettingRow::Quit: break;
+    }
+}
+
+std::string setting_label(SettingRow row) {
+    switch (row) {
+        case SettingRow::Sensitivity: return "Look sensitivity";
+        case SettingRow::Invert: return "Invert look";
+        case SettingRow::DeadZone: return "Joystick dead zone";
+        case SettingRow::ControlSize: return "On-screen control size";
+        case SettingRow::Volume: return "Sound volume";
+        case SettingRow::FrameCap: return "Frame rate cap";
+        case SettingRow::Fullscreen: return "Full screen";
+        case SettingRow::Resume: return "Resume";
+        case SettingRow::Quit: return "Quit game";
+    }
+    return "";
+}
+
+std::string setting_value(const Settings& s, SettingRow row) {
+    switch (row) {
+        case SettingRow::Sensitivity: {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.1f", s.look_sensitivity);
+            return text;
+        }
+        case SettingRow::Invert: return s.invert_look ? "On" : "Off";
+        case SettingRow::DeadZone: return percent(s.joystick_dead_zone);
+        case SettingRow::ControlSize: return percent(s.control_size);
+        case SettingRow::Volume: return s.sound_volume <= 0.0f ? "Muted" : percent(s.sound_volume);
+        case SettingRow::FrameCap: return s.frame_rate_cap == FrameRateCap::Display ? "Display" : std::string(to_string(s.frame_rate_cap)) + " fps";
+        case SettingRow::Fullscreen: return s.fullscreen ? "On" : "Off";
+        case SettingRow::Resume:
+        case SettingRow::Quit: break;
+    }
+    return "";
+}
+
+std::optional<SettingsMenu::Hit> SettingsMenu::hit(glm::vec2 pixel, glm::ivec2 screen) const {
+    Layout l = layout_for(screen);
+    for (int r = 0; r < all_rows; ++r) {
+        auto row = static_cast<SettingRow>(r);
+        if (r < value_rows && !is_toggle(row)) {
+            if (arrow_box(l, r, -1).contains(pixel)) return Hit{row, -1};
+            if (arrow_box(l, r, +1).contains(pixel)) return Hit{row, +1};
+        }
+        if (row_box(l, r).contains(pixel)) return Hit{row, +1};
+    }
+    return std::nullopt;
+}
+
+SettingsMenu::Action SettingsMenu::apply(SettingRow row, int direction, Settings& s) {
+    selected_ = static_cast<int>(row);
+    if (row == SettingRow::Resume) return Action::Resume;
+    if (row == SettingRow::Quit) return Action::Quit;
+    adjust_setting(s, row, direction);
+    return Action::Changed;
+}
+
+SettingsMenu::Action SettingsMenu::click(glm::vec2 pixel, glm::ivec2 screen, Settings& s) {
+    auto h = hit(pixel, screen);
+    if (!h) return Action::None;
+    return apply(h->row, h->direction, s);
+}
+
+SettingsMenu::Action SettingsMenu::key(Key key, Settings& s) {
+    auto row = static_cast<SettingRow>(selected_);
+    switch (key) {
+        case Key::Up: selected_ = (selected_ + all_rows - 1) % all_rows; return Action::None;
+        case Key::Down: selected_ = (selected_ + 1) % all_rows; return Action::None;
+        case Key::Left:
+            if (selected_ == static_cast<int>(SettingRow::Quit)) selected_ = static_cast<int>(SettingRow::Resume);
+            else if (selected_ < value_rows) return apply(row, -1, s);
+            return Action::None;
+        case Key::Right:
+            if (selected_ == static_cast<int>(SettingRow::Resume)) selected_ = static_cast<int>(SettingRow::Quit);
+            else if (selected_ < value_rows) return apply(row, +1, s);
+            return Action::None;
+        case Key::Activate: return apply(row, +1, s);
+    }
+    return Action::None;
+}
+
+void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Settings& s,
+                        std::optional<glm::vec2> hover) const {
+    Layout l = layout_for(screen);
+    list.AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(screen.x), static_cast<float>(screen.y)), IM_COL32(8, 12, 20, 150));
+    list.AddRectFilled(iv(l.px(0, 0)), iv(l.px(panel_w, panel_h)), IM_COL32(24, 30, 42, 242), 28 * l.scale);
+    list.AddRect(iv(l.px(0, 0)), iv(l.px(panel_w, panel_h)), IM_COL32(255, 255, 255, 40), 28 * l.scale, 0, 2.0f);
+    float text = 40 * l.scale;
+    ImFont* font = fonts.pick(text);
+    ImFont* title_font = fonts.pick(60 * l.scale);
+    centred_text(list, title_font, 60 * l.scale, l.px(panel_w * 0.5f, 80), IM_COL32(255, 255, 255, 255), "Settings");
+    int hover_row = -1, hover_direction = 0;
+    if (hover)
+        if (auto h = hit(*hover, screen)) hover_row = static_cast<int>(h->row), hover_direction = h->direction;
+    for (int r = 0; r < all_rows; ++r) {
+        auto row = static_cast<SettingRow>(r);
+        Box box = row_box(l, r);
+        bool selected = r == selected_;
+        bool hovered = hover_row == r;
+        if (r >= value_rows) {
+            ImU32 fill = row == SettingRow::Resume ? IM_COL32(46, 160, 90, 255) : IM_COL32(170, 60, 60, 255);
+            list.AddRectFilled(iv(box.min), iv(box.max), fill, 22 * l.scale);
+            if (hovered || selected) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, hovered ? 40 : 24), 22 * l.scale);
+            if (selected) list.AddRect(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, 200), 22 * l.scale, 0, 3.0f);
+            centred_text(list, font, text * 1.1f, (box.min + box.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_label(row));
+            continue;
+        }
+        if (selected || hovered) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, selected ? 26 : 16), 14 * l.scale);
+        float mid = (box.min.y + box.max.y) * 0.5f;
+        list.AddText(font, text, ImVec2(box.min.x + 24 * l.scale, std::round(mid - text * 0.6f)), IM_COL32(225, 230, 240, 255),
+                     setting_label(row).c_str());
+        Box left = arrow_box(l, r, -1), right = arrow_box(l, r, +1);
+        glm::vec2 value_centre((left.max.x + right.min.x) * 0.5f, mid);
+        if (is_toggle(row)) {
+            bool on = row == SettingRow::Invert ? s.invert_look : s.fullscreen;
+            Box pill{{left.min.x + arrow_w * 0.5f * l.scale, left.min.y}, {right.max.x - arrow_w * 0.5f * l.scale, right.max.y}};
+            list.AddRectFilled(iv(pill.min), iv(pill.max), on ? IM_COL32(46, 160, 90, 255) : IM_COL32(70, 78, 92, 255), 40 * l.scale);
+            centred_text(list, font, text, (pill.min + pill.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_value(s, row));
+            continue;
+        }
+        for (int d : {-1, +1}) {
+            Box a = d < 0 ? left : right;
+            bool lit = hovered && hover_direction == d;
+            list.AddRectFilled(iv(a.min), iv(a.max), lit ? IM_COL32(90, 110, 150, 255) : IM_COL32(60, 70, 90, 255), 16 * l.scale);
+            centred_text(list, font, text, (a.min + a.max) * 0.5f, IM_COL32(255, 255, 255, 255), d < 0 ? "\xE2\x97\x80" : "\xE2\x96\xB6");
+        }
+        centred_text(list, font, text, value_centre, IM_COL32(255, 255, 255, 255), setting_value(s, row));
+    }
+}
+
+}  // namespace ih

@@ -1,0 +1,52 @@
+#pragma once
+// The Esc menu: the player's settings as rows of arrows and toggles, then Resume and Quit.
+// Drawn with the client's own draw-list buttons; works with the mouse, a tap or the keys.
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/desktop/Settings.h"
+
+struct ImDrawList;
+
+namespace ih {
+
+class Fonts;
+
+enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Fullscreen, Resume, Quit };
+
+// One step of a row's value in `direction` (-1 or +1); toggles and the cap cycle.
+void adjust_setting(Settings& s, SettingRow row, int direction);
+std::string setting_label(SettingRow row);
+std::string setting_value(const Settings& s, SettingRow row);
+
+class SettingsMenu {
+public:
+    enum class Action { None, Changed, Resume, Quit };
+    enum class Key { Up, Down, Left, Right, Activate };
+
+    bool is_open() const { return open_; }
+    void set_open(bool open) {
+        open_ = open;
+        selected_ = 0;
+    }
+
+    Action click(glm::vec2 pixel, glm::ivec2 screen, Settings& s);
+    Action key(Key key, Settings& s);
+    void draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Settings& s, std::optional<glm::vec2> hover) const;
+
+    struct Hit {
+        SettingRow row;
+        int direction;  // -1 left arrow, +1 right arrow or the row itself
+    };
+    std::optional<Hit> hit(glm::vec2 pixel, glm::ivec2 screen) const;
+
+private:
+    Action apply(SettingRow row, int direction, Settings& s);
+
+    bool open_ = false;
+    int selected_ = 0;
+};
+
+}  // namespace ih

@@ -1,0 +1,98 @@
+#include "app/desktop/SoundBank.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace ih {
+
+namespace {
+
+constexpr float two_pi = 6.2831853f;
+
+struct Noise {
+    uint32_t state = 0x9E3779B9u;
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// Two bright notes, the second a fourth up, like a coin dropping into a till.
+Samples coin(int rate) {
+    Samples out(static_cast<size_t>(rate * 0.32f));
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        bool second = t > 0.07f;
+        float f = second ? 1318.5f : 987.8f;
+        float local = second ? t - 0.07f : t;
+        phase += two_pi * f / rate;
+        float tone = std::sin(phase) + 0.3f * std::sin(2.0f * phase);
+        out[i] = 0.45f * tone * std::exp(-local * (second ? 11.0f : 30.0f));
+    }
+    return out;
+}
+
+// A quick upward sweep.
+Samples pickup(int rate) {
+    Samples out(static_cast<size_t>(rate * 0.18f));
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        float f = 420.0f + 2600.0f * t;
+        phase += two_pi * f / rate;
+        float env = std::min(1.0f, t * 200.0f) * std::exp(-t * 14.0f);
+        out[i] = 0.5f * env * (std::sin(phase) > 0 ? 0.6f : -0.6f) * 0.7f + 0.3f * env * std::sin(phase);
+    }
+    return out;
+}
+
+// A low thump with a short rattle of noise, a door swinging to.
+Samples door(int rate) {
+    Samples out(static_cast<size_t>(rate * 0.45f));
+    Noise noise;
+    float phase = 0, low = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        float f = 95.0f - 40.0f * t;
+        phase += two_pi * f / rate;
+        low += 0.08f * (noise.next() - low);  // filtered noise: the wood, not a hiss
+        float thump = std::sin(phase) * std::exp(-t * 9.0f);
+        float rattle = low * 3.0f * std::exp(-t * 16.0f);
+        out[i] = 0.7f * std::min(1.0f, t * 400.0f) * (thump + rattle);
+    }
+    return out;
+}
+
+Samples click(int rate) {
+    Samples out(static_cast<size_t>(rate * 0.05f));
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        phase += two_pi * 1800.0f / rate;
+        out[i] = 0.3f * std::sin(phase) * std::exp(-t * 90.0f);
+    }
+    return out;
+}
+
+}  // namespace
+
+Samples synthesize_sound(const std::string& name, int sample_rate) {
+    if (name == "coin") return coin(sample_rate);
+    if (name == "pickup") return pickup(sample_rate);
+    if (name == "door") return door(sample_rate);
+    return click(sample_rate);
+}
+
+SoundBank::SoundBank(int sample_rate) {
+    for (const char* name : {"coin", "pickup", "door", "click"}) sounds_[name] = synthesize_sound(name, sample_rate);
+}
+
+const Samples& SoundBank::get(const std::string& name) const {
+    auto it = sounds_.find(name);
+    return it != sounds_.end() ? it->second : sounds_.at("click");
+}
+
+}  // namespace ih

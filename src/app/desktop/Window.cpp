@@ -1,0 +1,89 @@
+#include "app/desktop/Window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ih {
+
+namespace {
+
+struct Attempt {
+    int profile, major, minor, samples;
+};
+
+}  // namespace
+
+Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Attempt attempts[] = {
+        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 4},
+        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
+        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 4},
+        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0},
+    };
+    std::string failure;
+    for (const Attempt& a : attempts) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+        if (window_) {
+            context_ = SDL_GL_CreateContext(window_);
+            if (context_) {
+                dialect_.es = a.profile == SDL_GL_CONTEXT_PROFILE_ES;
+                break;
+            }
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        failure = SDL_GetError();
+    }
+    if (!context_) throw std::runtime_error("cannot create an OpenGL 3.3 or OpenGL ES 3.0 window: " + failure);
+    SDL_GL_MakeCurrent(window_, context_);
+    // Vsync; adaptive first so a late frame tears instead of waiting a whole refresh.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 Window::drawable_size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+}
+
+glm::ivec2 Window::window_size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+}
+
+glm::vec2 Window::to_pixels(glm::vec2 window_point) const {
+    return window_point * glm::vec2(drawable_size()) / glm::vec2(window_size());
+}
+
+int Window::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::set_fullscreen(bool on) {
+    if (on != fullscreen()) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace ih

@@ -1,0 +1,43 @@
+#pragma once
+// The game's SDL window with its OpenGL context: resizable, high-DPI aware, full screen on
+// request. Tries OpenGL 3.3 core first and OpenGL ES 3.0 after, with 4x multisampling when
+// the driver has it.
+#include <SDL.h>
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "app/render/Shader.h"
+
+namespace ih {
+
+class Window {
+public:
+    // Throws std::runtime_error saying what SDL could not do.
+    Window(const std::string& title, glm::ivec2 size, bool fullscreen);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* sdl() const { return window_; }
+    SDL_GLContext context() const { return context_; }
+    const GlslDialect& dialect() const { return dialect_; }
+    const char* glsl_version() const { return dialect_.es ? "#version 300 es" : "#version 330 core"; }
+
+    glm::ivec2 drawable_size() const;
+    glm::ivec2 window_size() const;
+    // Window coordinates to drawable pixels (they differ on high-DPI screens).
+    glm::vec2 to_pixels(glm::vec2 window_point) const;
+    int refresh_rate() const;
+
+    bool fullscreen() const;
+    void set_fullscreen(bool on);
+    void swap() { SDL_GL_SwapWindow(window_); }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GlslDialect dialect_;
+};
+
+}  // namespace ih

@@ -1,0 +1,60 @@
+#include "app/render/ImGuiLayer.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+#ifndef IRONHOUSE_FONT
+#define IRONHOUSE_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
+namespace ih {
+
+ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing may land in the working directory
+    io.LogFilename = nullptr;
+    // The game owns the cursor (relative mouse look); ImGui only draws.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    fonts_.load(IRONHOUSE_FONT, log);
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(glsl_version)) {
+        ImGui::DestroyContext();
+        throw std::runtime_error("cannot set up the 2D drawing layer");
+    }
+}
+
+ImGuiLayer::~ImGuiLayer() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+void ImGuiLayer::process_event(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+
+ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    // Everything is laid out in drawable pixels, so high-DPI screens need no second scale.
+    io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = delta_seconds > 0.0f ? delta_seconds : 1.0f / 60.0f;
+    ImGui::NewFrame();
+    return *ImGui::GetForegroundDrawList();
+}
+
+void ImGuiLayer::end() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+GLuint ImGuiLayer::atlas() const {
+    return static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID));
+}
+
+}  // namespace ih

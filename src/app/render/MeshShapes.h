@@ -1,0 +1,27 @@
+#pragma once
+// Triangle lists of the Mesh shapes, each filling the unit box (-0.5..0.5 on every axis; the
+// plane lies at y = 0 facing up). Drawn two-sided, so the winding does not matter.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace ih {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+};
+
+enum class Shape { Box, Cylinder, Sphere, Capsule, Plane };
+// Unknown names draw as boxes, so a typo in a scene still shows where the thing is.
+Shape shape_from_name(const std::string& name);
+
+std::vector<MeshVertex> box_vertices();
+std::vector<MeshVertex> plane_vertices();
+std::vector<MeshVertex> cylinder_vertices(int segments);
+std::vector<MeshVertex> sphere_vertices(int segments, int rings);
+// A capsule `height` tall, `radius` wide, standing on y; not unit-sized, since its caps must
+// stay round whatever its proportions.
+std::vector<MeshVertex> capsule_vertices(float radius, float height, int segments, int rings);
+
+}  // namespace ih

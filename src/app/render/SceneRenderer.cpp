@@ -1,0 +1,285 @@
+#include "app/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace ih {
+
+namespace {
+
+constexpr int shadow_size = 2048;
+
+const char* lit_vertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_light;
+void main() {
+    vec4 w = u_model * vec4(a_position, 1.0);
+    v_world = w.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_light = u_light_view_proj * w;
+    gl_Position = u_view_proj * w;
+}
+)";
+
+const char* lit_fragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_light;
+uniform vec4 u_color;
+uniform vec3 u_camera;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_color;
+uniform vec3 u_ground_color;
+uniform vec3 u_fog_color;
+uniform float u_texel;
+uniform sampler2DShadow u_shadow;
+out vec4 frag;
+
+float lit_by_sun(vec3 n) {
+    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.002 * (1.0 - clamp(dot(n, u_sun_dir), 0.0, 1.0));
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(u_shadow, vec3(p.xy + vec2(float(x), float(y)) * u_texel, p.z - bias));
+    return sum / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 to_eye = u_camera - v_world;
+    // Drawn two-sided: light the side that faces the eye.
+    if (dot(n, to_eye) < 0.0) n = -n;
+    vec3 base = pow(u_color.rgb, vec3(2.2));
+    float sun = max(dot(n, u_sun_dir), 0.0) * lit_by_sun(n);
+    vec3 ambient = mix(u_ground_color, u_sky_color, n.y * 0.5 + 0.5);
+    // Cheap contact darkening: walls and furniture get darker toward the floor.
+    float ao = mix(0.72, 1.0, clamp(v_world.y / 0.9, 0.0, 1.0));
+    ao = mix(ao, 1.0, clamp(n.y, 0.0, 1.0));
+    vec3 h = normalize(u_sun_dir + normalize(to_eye));
+    float shine = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sun;
+    vec3 color = base * (ambient * ao + u_sun_color * sun) + vec3(shine);
+    float fog = smoothstep(35.0, 140.0, length(to_eye));
+    color = mix(color, u_fog_color, fog);
+    frag = vec4(pow(color, vec3(1.0 / 2.2)), u_color.a);
+}
+)";
+
+const char* depth_vertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+void main() { gl_Position = u_view_proj * u_model * vec4(a_position, 1.0); }
+)";
+
+const char* depth_fragment = R"(
+out vec4 frag;
+void main() { frag = vec4(1.0); }
+)";
+
+const char* sky_vertex = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* sky_fragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_sun_dir;
+out vec4 frag;
+void main() {
+    vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
+    vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = dir.y;
+    vec3 zenith = vec3(0.30, 0.52, 0.84);
+    vec3 horizon = vec3(0.80, 0.87, 0.94);
+    vec3 ground = vec3(0.52, 0.53, 0.55);
+    vec3 color = up >= 0.0 ? mix(horizon, zenith, pow(up, 0.55)) : mix(horizon, ground, pow(-up, 0.4));
+    float sun = max(dot(dir, u_sun_dir), 0.0);
+    color += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.18);
+    frag = vec4(color, 1.0);
+}
+)";
+
+glm::vec3 linear(float r, float g, float b) { return {std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f)}; }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(const GlslDialect& dialect) {
+    lit_.build(dialect, "lit", lit_vertex, lit_fragment);
+    depth_.build(dialect, "depth", depth_vertex, depth_fragment);
+    sky_.build(dialect, "sky", sky_vertex, sky_fragment);
+    particles_.init(dialect);
+    texts_.init(dialect);
+    shapes_.emplace(Shape::Box, GpuMesh(box_vertices()));
+    shapes_.emplace(Shape::Plane, GpuMesh(plane_vertices()));
+    shapes_.emplace(Shape::Cylinder, GpuMesh(cylinder_vertices(32)));
+    shapes_.emplace(Shape::Sphere, GpuMesh(sphere_vertices(32, 18)));
+    glGenVertexArrays(1, &sky_vao_);
+
+    glGenTextures(1, &shadow_tex_);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadow_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // High and from the side, so walls cast short shadows and machines stand on theirs.
+    sun_dir_ = glm::normalize(glm::vec3(0.45f, 1.0f, -0.3f));
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+    if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
+}
+
+const GpuMesh& SceneRenderer::mesh_for(const MeshItem& item) {
+    if (item.shape != Shape::Capsule) return shapes_.at(item.shape);
+    int key = static_cast<int>(std::lround(std::min(item.capsule_ratio, 20.0f) * 10.0f));
+    auto it = capsules_.find(key);
+    if (it == capsules_.end())
+        it = capsules_.emplace(key, GpuMesh(capsule_vertices(0.5f, key / 10.0f, 32, 8))).first;
+    return it->second;
+}
+
+glm::mat4 SceneRenderer::fit_light(const SceneItems& items, glm::vec3 camera) const {
+    // The shadow map covers what is near the camera, so a huge ground does not blur it.
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    glm::vec3 reach(40.0f);
+    for (auto& m : items.meshes) {
+        lo = glm::min(lo, glm::max(m.bounds_min, camera - reach));
+        hi = glm::max(hi, glm::min(m.bounds_max, camera + reach));
+    }
+    if (lo.x > hi.x) return glm::mat4(1.0f);
+    lo = glm::min(lo, hi);
+    glm::vec3 centre = 0.5f * (lo + hi);
+    float radius = std::max(1.0f, 0.5f * glm::length(hi - lo));
+    glm::mat4 view = glm::lookAt(centre + sun_dir_ * radius * 2.0f, centre, std::abs(sun_dir_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+    glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
+    return proj * view;
+}
+
+void SceneRenderer::draw_meshes(const SceneItems& items, const Shader& shader, bool shadow_pass, bool transparent, glm::vec3 camera) {
+    GLint u_model = shader.uniform("u_model");
+    GLint u_normal = shader.uniform("u_normal_matrix");
+    GLint u_color = shader.uniform("u_color");
+    std::vector<const MeshItem*> order;
+    for (auto& m : items.meshes) {
+        if (shadow_pass ? !m.casts_shadow : (m.color.a < 0.999f) != transparent) continue;
+        if (m.color.a <= 0.0f) continue;
+        order.push_back(&m);
+    }
+    if (transparent) {
+        // Far to near, so see-through things blend over what is behind them.
+        auto dist = [&](const MeshItem* m) { return glm::length(0.5f * (m->bounds_min + m->bounds_max) - camera); };
+        std::sort(order.begin(), order.end(), [&](auto* a, auto* b) { return dist(a) > dist(b); });
+    }
+    for (const MeshItem* m : order) {
+        glUniformMatrix4fv(u_model, 1, GL_FALSE, &m->matrix[0][0]);
+        if (!shadow_pass) {
+            glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m->matrix)));
+            glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
+            glUniform4f(u_color, m->color.r, m->color.g, m->color.b, m->color.a);
+        }
+        mesh_for(*m).draw();
+    }
+}
+
+void SceneRenderer::render_shadow_map(const SceneItems& items, const glm::mat4& light_view_proj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, shadow_size, shadow_size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("u_view_proj"), 1, GL_FALSE, &light_view_proj[0][0]);
+    draw_meshes(items, depth_, true, false, glm::vec3(0.0f));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, ImFont* text_font, GLuint atlas) {
+    GLint default_fbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &default_fbo);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    glm::mat4 light = fit_light(items, camera.position);
+    render_shadow_map(items, light);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(default_fbo));
+    glViewport(0, 0, viewport.x, viewport.y);
+    glClearColor(0.8f, 0.87f, 0.94f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glm::mat4 view_proj = camera.projection * camera.view;
+
+    glDepthMask(GL_FALSE);
+    sky_.use();
+    glm::mat4 inverse = glm::inverse(view_proj);
+    glUniformMatrix4fv(sky_.uniform("u_inverse_view_proj"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(sky_.uniform("u_sun_dir"), 1, &sun_dir_[0]);
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+
+    lit_.use();
+    glUniformMatrix4fv(lit_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    glUniformMatrix4fv(lit_.uniform("u_light_view_proj"), 1, GL_FALSE, &light[0][0]);
+    glUniform3fv(lit_.uniform("u_camera"), 1, &camera.position[0]);
+    glUniform3fv(lit_.uniform("u_sun_dir"), 1, &sun_dir_[0]);
+    glm::vec3 sun = linear(1.0f, 0.96f, 0.88f) * 0.95f;
+    glm::vec3 sky = linear(0.78f, 0.84f, 0.92f) * 0.75f;
+    glm::vec3 ground = linear(0.62f, 0.58f, 0.52f) * 0.55f;
+    glm::vec3 fog = linear(0.80f, 0.87f, 0.94f);
+    glUniform3fv(lit_.uniform("u_sun_color"), 1, &sun[0]);
+    glUniform3fv(lit_.uniform("u_sky_color"), 1, &sky[0]);
+    glUniform3fv(lit_.uniform("u_ground_color"), 1, &ground[0]);
+    glUniform3fv(lit_.uniform("u_fog_color"), 1, &fog[0]);
+    glUniform1f(lit_.uniform("u_texel"), 1.0f / shadow_size);
+    glUniform1i(lit_.uniform("u_shadow"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    draw_meshes(items, lit_, false, false, camera.position);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_meshes(items, lit_, false, true, camera.position);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    texts_.draw(items.texts, text_font, atlas, view_proj, camera.position);
+    particles_.draw(items.particles, view_proj, camera.right, camera.up);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace ih

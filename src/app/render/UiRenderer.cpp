@@ -1,0 +1,94 @@
+#include "app/render/UiRenderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/render/Fonts.h"
+#include "app/render/TextLayout.h"
+#include "platform/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Markup.h"
+#include "platform/ui/UiLayout.h"
+
+namespace ih {
+
+namespace {
+
+ImU32 to_imgui(const Color& c) {
+    auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+
+void collect_canvases(const SceneObject& obj, std::vector<const SceneObject*>& out) {
+    if (!obj.active_self()) return;
+    if (auto* c = obj.get_component<Canvas>(); c && c->enabled()) out.push_back(&obj);
+    for (auto& child : obj.children()) collect_canvases(*child, out);
+}
+
+}  // namespace
+
+void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float scale) const {
+    float px = text.size * scale;
+    if (px < 1.0f || text.text.empty()) return;
+    ImFont* font = fonts_.pick(px);
+    float k = px / font->FontSize;
+    auto measure = [&](std::string_view s) { return font->CalcTextSizeA(font->FontSize, 1e30f, 0.0f, s.data(), s.data() + s.size()).x * k; };
+    auto lines = layout_lines(parse_markup(text.text, text.color), std::max(1.0f, box_max.x - box_min.x + 0.5f), measure);
+    float line_h = px * 1.15f;
+    float total = line_h * static_cast<float>(lines.size());
+    float y = 0.5f * (box_min.y + box_max.y) - 0.5f * total + (line_h - px) * 0.5f;
+    for (auto& line : lines) {
+        float x = text.align == "left"    ? box_min.x
+                  : text.align == "right" ? box_max.x - line.width
+                                          : 0.5f * (box_min.x + box_max.x - line.width);
+        for (auto& run : line.runs) {
+            list.AddText(font, px, ImVec2(std::round(x), std::round(y)), to_imgui(run.color), run.text.data(),
+                         run.text.data() + run.text.size());
+            x += measure(run.text);
+        }
+        y += line_h;
+    }
+}
+
+void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, glm::vec2 canvas, float scale, bool root) {
+    if (!obj.active_self()) return;
+    if (!root && obj.get_component<Canvas>()) return;  // drawn in its own turn
+    UiBox box = ui_box(obj, canvas);
+    glm::vec2 lo = box.min * scale, hi = box.max * scale;
+    for (auto& c : obj.components()) {
+        if (!c->enabled()) continue;
+        if (auto* image = dynamic_cast<const Image*>(c.get())) {
+            float r = std::min(image->corner_radius * scale, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
+            list.AddRectFilled(ImVec2(lo.x, lo.y), ImVec2(hi.x, hi.y), to_imgui(image->color), std::max(0.0f, r));
+        } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+            if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, scale);
+        }
+    }
+    for (auto& child : obj.children()) draw_object(list, *child, canvas, scale, false);
+}
+
+void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::optional<glm::vec2> hover) {
+    std::vector<const SceneObject*> canvases;
+    for (auto& root : engine.roots()) collect_canvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) {
+        return a->template get_component<Canvas>()->order < b->template get_component<Canvas>()->order;
+    });
+    glm::vec2 canvas = canvas_size(screen.x, screen.y);
+    float scale = static_cast<float>(screen.y) / reference_height;
+    for (auto* c : canvases)
+        if (c->active_in_hierarchy()) draw_object(list, *c, canvas, scale, true);
+    if (hover) {
+        if (Button* b = button_at(engine, *hover)) {
+            UiBox box = ui_box(b->object(), canvas);
+            float r = 0;
+            if (auto* image = b->object().get_component<Image>()) r = image->corner_radius * scale;
+            list.AddRectFilled(ImVec2(box.min.x * scale, box.min.y * scale), ImVec2(box.max.x * scale, box.max.y * scale),
+                               IM_COL32(255, 255, 255, 36), r);
+        }
+    }
+}
+
+}  // namespace ih

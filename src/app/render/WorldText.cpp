@@ -1,0 +1,133 @@
+#include "app/render/WorldText.h"
+
+#include <imgui.h>
+
+#include "app/render/TextLayout.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Markup.h"
+
+namespace ih {
+
+namespace {
+
+const char* vertex_src = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* fragment_src = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+out vec4 frag;
+void main() {
+    float a = texture(u_atlas, v_uv).a * v_color.a;
+    if (a < 0.02) discard;
+    frag = vec4(v_color.rgb, a);
+}
+)";
+
+float measure(ImFont* font, std::string_view text) {
+    float w = 0;
+    for (size_t i = 0; i < text.size();) {
+        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(next_code_point(text, i)));
+        if (g) w += g->AdvanceX;
+    }
+    return w;
+}
+
+}  // namespace
+
+void WorldTextRenderer::init(const GlslDialect& dialect) {
+    shader_.build(dialect, "world text", vertex_src, fragment_src);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+WorldTextRenderer::~WorldTextRenderer() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void WorldTextRenderer::draw(const std::vector<WorldTextItem>& items, ImFont* font, GLuint atlas,
+                             const glm::mat4& view_proj, glm::vec3 camera) {
+    if (items.empty() || !font) return;
+    vertices_.clear();
+    auto measure_font = [font](std::string_view t) { return measure(font, t); };
+    for (auto& item : items) {
+        const Text& text = *item.text;
+        float metres_per_px = text.size * 0.01f / font->FontSize;
+        glm::vec3 right = item.rotation * glm::vec3(1, 0, 0);
+        glm::vec3 up = item.rotation * glm::vec3(0, 1, 0);
+        glm::vec3 forward = item.rotation * glm::vec3(0, 0, 1);
+        // The label faces along its forward; seen from behind it turns round rather than mirroring.
+        glm::vec3 across = glm::dot(camera - item.position, forward) >= 0.0f ? -right : right;
+        auto lines = layout_lines(parse_markup(text.text, text.color), 1e30f, measure_font);
+        float line_h = font->FontSize;
+        float top = 0.5f * line_h * static_cast<float>(lines.size());
+        for (size_t l = 0; l < lines.size(); ++l) {
+            float x = text.align == "left" ? 0.0f : text.align == "right" ? -lines[l].width : -0.5f * lines[l].width;
+            float y = static_cast<float>(l) * line_h;
+            for (auto& run : lines[l].runs) {
+                for (size_t i = 0; i < run.text.size();) {
+                    const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(next_code_point(run.text, i)));
+                    if (!g) continue;
+                    if (g->Visible) {
+                        auto corner = [&](float gx, float gy, float u, float v) {
+                            glm::vec3 p = item.position + across * ((x + gx) * metres_per_px) + up * ((top - y - gy) * metres_per_px);
+                            vertices_.insert(vertices_.end(), {p.x, p.y, p.z, u, v, run.color.r, run.color.g, run.color.b, run.color.a});
+                        };
+                        corner(g->X0, g->Y0, g->U0, g->V0);
+                        corner(g->X1, g->Y0, g->U1, g->V0);
+                        corner(g->X1, g->Y1, g->U1, g->V1);
+                        corner(g->X0, g->Y0, g->U0, g->V0);
+                        corner(g->X1, g->Y1, g->U1, g->V1);
+                        corner(g->X0, g->Y1, g->U0, g->V1);
+                    }
+                    x += g->AdvanceX;
+                }
+            }
+        }
+    }
+    if (vertices_.empty()) return;
+    shader_.use();
+    glUniformMatrix4fv(shader_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    glUniform1i(shader_.uniform("u_atlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Labels usually sit on a wall: pull them just in front of it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -4.0f);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / 9));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace ih

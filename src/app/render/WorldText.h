@@ -1,0 +1,28 @@
+#pragma once
+// Labels placed in the world (a Text without a Rect): glyph quads from the font atlas at the
+// object's position, letters `size` centimetres tall, readable from either side.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "app/render/Gl.h"
+#include "app/render/SceneGather.h"
+#include "app/render/Shader.h"
+
+struct ImFont;
+
+namespace ih {
+
+class WorldTextRenderer {
+public:
+    void init(const GlslDialect& dialect);
+    ~WorldTextRenderer();
+    void draw(const std::vector<WorldTextItem>& items, ImFont* font, GLuint atlas, const glm::mat4& view_proj,
+              glm::vec3 camera);
+
+private:
+    Shader shader_;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::vector<float> vertices_;
+};
+
+}  // namespace ih

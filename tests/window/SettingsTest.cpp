@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "app/desktop/Settings.h"
+#include "app/desktop/SettingsMenu.h"
+#include "platform/log/Log.h"
+#include "support/TestSupport.h"
+
+namespace ih {
+namespace {
+
+TEST(Settings, SaveThenLoadGivesTheSameSettings) {
+    test::TempDir dir;
+    Log log;
+    Settings s;
+    s.look_sensitivity = 1.7f;
+    s.invert_look = true;
+    s.joystick_dead_zone = 0.3f;
+    s.control_size = 1.2f;
+    s.sound_volume = 0.0f;
+    s.frame_rate_cap = FrameRateCap::Fps30;
+    s.fullscreen = true;
+    s.window_width = 1600;
+    s.window_height = 900;
+    ASSERT_TRUE(save_settings(dir.path() / "settings.json", s, log));
+    EXPECT_EQ(load_settings(dir.path() / "settings.json", log), s);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.new"));
+}
+
+TEST(Settings, MissingFileGivesDefaultsQuietly) {
+    test::TempDir dir;
+    Log log;
+    LogCapture capture(log);
+    EXPECT_EQ(load_settings(dir.path() / "settings.json", log), Settings{});
+    EXPECT_EQ(capture.size(), 0u);
+}
+
+TEST(Settings, BrokenFileIsReportedKeptAsideAndDefaultsUsed) {
+    const char* broken[] = {
+        "{ \"look_sensitivity\": ",                    // cut short
+        "[1, 2, 3]",                                  // not an object
+        "{\"invert_look\": \"yes\"}",                 // wrong type
+        "{\"frame_rate_cap\": 144}",                  // not a choice
+        "{\"window_width\": 1280.5}",                 // not whole
+        "",                                           // empty
+    };
+    for (const char* text : broken) {
+        test::TempDir dir;
+        auto file = dir.path() / "settings.json";
+        test::write_file(file, text);
+        Log log;
+        LogCapture capture(log);
+        EXPECT_EQ(load_settings(file, log), Settings{}) << text;
+        auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_NE(lines[0].text.find(file.string()), std::string::npos) << lines[0].text;
+        EXPECT_EQ(test::read_file(dir.path() / "settings.json.broken"), text);
+    }
+}
+
+TEST(Settings, OutOfRangeValuesAreClampedAndUnknownKeysIgnored) {
+    Settings s = settings_from_json(R"({"look_sensitivity": 99, "joystick_dead_zone": -1, "control_size": 0,
+                                        "sound_volume": 2, "window_height": 5, "colour": "red", "frame_rate_cap": "60"})");
+    EXPECT_FLOAT_EQ(s.look_sensitivity, SettingsLimits::max_sensitivity);
+    EXPECT_FLOAT_EQ(s.joystick_dead_zone, 0.0f);
+    EXPECT_FLOAT_EQ(s.control_size, SettingsLimits::min_control_size);
+    EXPECT_FLOAT_EQ(s.sound_volume, 1.0f);
+    EXPECT_EQ(s.window_height, 240);
+    EXPECT_EQ(s.frame_rate_cap, FrameRateCap::Fps60);
+}
+
+TEST(Settings, FrameRateCapNeverExceedsTheDisplay) {
+    EXPECT_EQ(frame_rate_limit(FrameRateCap::Display, 144), 144);
+    EXPECT_EQ(frame_rate_limit(FrameRateCap::Fps60, 144), 60);
+    EXPECT_EQ(frame_rate_limit(FrameRateCap::Fps60, 50), 50);
+    EXPECT_EQ(frame_rate_limit(FrameRateCap::Fps30, 0), 30);  // unknown display: 60 Hz
+    EXPECT_EQ(frame_rate_limit(FrameRateCap::Display, 0), 60);
+}
+
+TEST(SettingsMenu, RowsStepWithinTheirLimitsAndChoicesCycle) {
+    Settings s;
+    for (int i = 0; i < 50; ++i) adjust_setting(s, SettingRow::Volume, -1);
+    EXPECT_FLOAT_EQ(s.sound_volume, 0.0f);
+    EXPECT_EQ(setting_value(s, SettingRow::Volume), "Muted");
+    adjust_setting(s, SettingRow::Volume, +1);
+    EXPECT_NEAR(s.sound_volume, 0.1f, 1e-6);
+    for (int i = 0; i < 50; ++i) adjust_setting(s, SettingRow::Sensitivity, +1);
+    EXPECT_FLOAT_EQ(s.look_sensitivity, SettingsLimits::max_sensitivity);
+    s.frame_rate_cap = FrameRateCap::Display;
+    adjust_setting(s, SettingRow::FrameCap, +1);
+    EXPECT_EQ(s.frame_rate_cap, FrameRateCap::Fps30);
+    adjust_setting(s, SettingRow::FrameCap, -1);
+    EXPECT_EQ(s.frame_rate_cap, FrameRateCap::Display);
+    adjust_setting(s, SettingRow::Invert, -1);
+    EXPECT_TRUE(s.invert_look);
+}
+
+TEST(SettingsMenu, ClicksLandOnTheRowsArrowsAndButtons) {
+    SettingsMenu menu;
+    menu.set_open(true);
+    Settings s;
+    glm::ivec2 screen(1280, 720);
+    // Walk a column through the panel: every row is reachable and the panel edge is not a row.
+    std::vector<SettingRow> seen;
+    for (int y = 0; y < screen.y; ++y)
+        for (int x : {screen.x / 2 - 250, screen.x / 2 + 120}) {
+            auto hit = menu.hit({static_cast<float>(x), static_cast<float>(y)}, screen);
+            if (hit && (seen.empty() || seen.back() != hit->row)) seen.push_back(hit->row);
+        }
+    for (auto row : {SettingRow::Sensitivity, SettingRow::Invert, SettingRow::FrameCap, SettingRow::Fullscreen,
+                     SettingRow::Resume, SettingRow::Quit})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), row), seen.end()) << setting_label(row);
+    EXPECT_FALSE(menu.hit({2, 2}, screen));
+}
+
+}  // namespace
+}  // namespace ih
