@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ih {
 
@@ -20,16 +21,6 @@ std::vector<std::string> utf8_characters(const std::string& text) {
 }
 
 namespace {
-
-void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit) {
-    std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
-        if (!o.active_in_hierarchy()) return;
-        if (auto* c = o.get_component<Canvas>()) order = c->order;
-        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) visit(*b, order);
-        for (auto& child : o.children()) walk(*child, order);
-    };
-    for (auto& root : engine.roots()) walk(*root, 0);
-}
 
 bool has_label(const SceneObject& o, const std::string& text) {
     if (auto* t = o.get_component<Text>(); t && t->text == text) return true;
@@ -51,28 +42,16 @@ const char* const layout_operations[] = {"ShowSmallLetters", "ShowCapitalLetters
 
 }  // namespace
 
-Button* shown_button_calling(Engine& engine, const std::string& operation) {
-    Button* best = nullptr;
-    int best_order = 0;
-    for_each_shown_button(engine, [&](Button& b, int order) {
-        if (b.OnClick.calls_operation(operation) && (!best || order >= best_order)) {
-            best = &b;
-            best_order = order;
-        }
-    });
-    return best;
-}
-
 bool type_character(Engine& engine, const std::string& character) {
     // Shows a layout through its key, or through one other layout when its key is not shown;
     // every layout is at most two switches from any other.
     auto reach = [&](const std::string& op) {
-        if (Button* b = shown_button_calling(engine, op)) return b->press(), true;
+        if (Button* b = topmost_button_calling(engine, op)) return b->press(), true;
         for (const char* via : layout_operations) {
-            Button* v = via == op ? nullptr : shown_button_calling(engine, via);
+            Button* v = via == op ? nullptr : topmost_button_calling(engine, via);
             if (!v) continue;
             v->press();
-            if (Button* b = shown_button_calling(engine, op)) return b->press(), true;
+            if (Button* b = topmost_button_calling(engine, op)) return b->press(), true;
         }
         return false;
     };

@@ -9,15 +9,11 @@
 namespace ih {
 
 class Engine;
-class Button;
 
 // The UTF-8 characters of `text`, one string each.
 std::vector<std::string> utf8_characters(const std::string& text);
 
 // Presses the key for one character; false (and nothing pressed for it) when no layout has it.
 bool type_character(Engine& engine, const std::string& character);
-
-// The topmost active, interactable button whose event list calls `operation`, or null.
-Button* shown_button_calling(Engine& engine, const std::string& operation);
 
 }  // namespace ih

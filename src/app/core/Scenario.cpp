@@ -17,6 +17,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/visual/Camera.h"
 
 namespace ih {
@@ -542,24 +543,8 @@ private:
         best->press();
     }
 
-    // The topmost active button whose event list calls `op` (with `value`, when given).
     Button* find_button(const std::string& op, const std::optional<std::string>& value) {
-        Button* best = nullptr;
-        int best_order = std::numeric_limits<int>::min();
-        std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
-            if (!o.active_in_hierarchy()) return;
-            if (auto* c = o.get_component<Canvas>()) order = c->order;
-            auto* b = o.get_component<Button>();
-            if (b && b->enabled() && b->interactable &&
-                (value ? b->OnClick.calls_operation(op, *value) : b->OnClick.calls_operation(op)) &&
-                order >= best_order) {
-                best = b;
-                best_order = order;
-            }
-            for (auto& child : o.children()) walk(*child, order);
-        };
-        for (auto& root : engine_.roots()) walk(*root, std::numeric_limits<int>::min());
-        return best;
+        return topmost_button_calling(engine_, op, value ? &*value : nullptr);
     }
 
     void print(const std::string& what) {

@@ -35,31 +35,43 @@ UiBox ui_box(const SceneObject& obj, glm::vec2 canvas) {
     return box;
 }
 
-Button* button_at(Engine& engine, glm::vec2 pixel) {
-    glm::vec2 canvas = canvas_size(engine.device().screen_width, engine.device().screen_height);
-    glm::vec2 p = pixel * (reference_height / static_cast<float>(std::max(1, engine.device().screen_height)));
-    struct Hit {
-        int order;
-        int sequence;
-        Button* button;
-    };
-    std::vector<Hit> hits;
-    int sequence = 0;
+void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit) {
     std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
         if (!o.active_in_hierarchy()) return;
         if (auto* c = o.get_component<Canvas>()) order = c->order;
-        auto* b = o.get_component<Button>();
-        if (b && b->enabled() && b->interactable && ui_box(o, canvas).contains(p)) hits.push_back({order, sequence, b});
-        ++sequence;
+        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) visit(*b, order);
         for (auto& child : o.children()) walk(*child, order);
     };
     for (auto& root : engine.roots()) walk(*root, 0);
-    if (hits.empty()) return nullptr;
-    // Drawn last is on top: higher canvas order, then later in the hierarchy.
-    auto top = std::max_element(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+}
+
+namespace {
+
+// Drawn last is on top: higher canvas order, then later in the hierarchy.
+Button* topmost(Engine& engine, const std::function<bool(Button&)>& wanted) {
+    Button* best = nullptr;
+    int best_order = 0;
+    for_each_shown_button(engine, [&](Button& b, int order) {
+        if (wanted(b) && (!best || order >= best_order)) {
+            best = &b;
+            best_order = order;
+        }
     });
-    return top->button;
+    return best;
+}
+
+}  // namespace
+
+Button* button_at(Engine& engine, glm::vec2 pixel) {
+    glm::vec2 canvas = canvas_size(engine.device().screen_width, engine.device().screen_height);
+    glm::vec2 p = pixel * (reference_height / static_cast<float>(std::max(1, engine.device().screen_height)));
+    return topmost(engine, [&](Button& b) { return ui_box(b.object(), canvas).contains(p); });
+}
+
+Button* topmost_button_calling(Engine& engine, const std::string& operation, const std::string* arg) {
+    return topmost(engine, [&](Button& b) {
+        return arg ? b.OnClick.calls_operation(operation, *arg) : b.OnClick.calls_operation(operation);
+    });
 }
 
 }  // namespace ih

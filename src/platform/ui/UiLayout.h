@@ -1,5 +1,8 @@
 #pragma once
 // Layout of UI objects in the reference space, and where pointer presses land.
+#include <functional>
+#include <string>
+
 #include <glm/glm.hpp>
 
 namespace ih {
@@ -25,5 +28,10 @@ glm::vec2 canvas_size(int screen_w, int screen_h);
 UiBox ui_box(const SceneObject& obj, glm::vec2 canvas);
 // The topmost active, interactable button under a window pixel, or null.
 Button* button_at(Engine& engine, glm::vec2 pixel);
+// The topmost active, interactable button whose event list calls `operation` (with an argument
+// whose text is `*arg`, when given), or null: what a player sees and can press.
+Button* topmost_button_calling(Engine& engine, const std::string& operation, const std::string* arg = nullptr);
+// Every active, interactable button in drawing order, with its canvas order.
+void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit);
 
 }  // namespace ih
