@@ -7,6 +7,7 @@
 
 #include "app/render/Gl.h"
 #include "app/render/Shader.h"
+#include "app/render/SpriteBuffer.h"
 #include "platform/scene/Color.h"
 
 namespace ih {
@@ -33,12 +34,11 @@ void simulate_particles(const ParticleParams& params, float elapsed, int seed, g
 class ParticleRenderer {
 public:
     void init(const GlslDialect& dialect);
-    ~ParticleRenderer();
     void draw(const std::vector<ParticleItem>& items, const glm::mat4& view_proj, glm::vec3 cam_right, glm::vec3 cam_up);
 
 private:
     Shader shader_;
-    GLuint vao_ = 0, vbo_ = 0;
+    SpriteBuffer buffer_;
     std::vector<Particle> particles_;
     std::vector<float> vertices_;
 };

@@ -7,6 +7,7 @@
 #include "app/render/Gl.h"
 #include "app/render/SceneGather.h"
 #include "app/render/Shader.h"
+#include "app/render/SpriteBuffer.h"
 
 struct ImFont;
 
@@ -15,13 +16,12 @@ namespace ih {
 class WorldTextRenderer {
 public:
     void init(const GlslDialect& dialect);
-    ~WorldTextRenderer();
     void draw(const std::vector<WorldTextItem>& items, ImFont* font, GLuint atlas, const glm::mat4& view_proj,
               glm::vec3 camera);
 
 private:
     Shader shader_;
-    GLuint vao_ = 0, vbo_ = 0;
+    SpriteBuffer buffer_;
     std::vector<float> vertices_;
 };
 
