@@ -386,9 +386,10 @@ void Engine::frame(double real_delta) {
 }
 
 void Engine::start_pending() {
-    auto pending = std::move(to_start_);
-    to_start_.clear();
-    for (auto& ref : pending) {
+    // Swapped, not moved, so both lists keep their capacity: components waiting to be enabled
+    // go round every frame.
+    start_batch_.swap(to_start_);
+    for (auto& ref : start_batch_) {
         Component* c = ref.get();
         if (!c || c->started_) continue;
         if (c->is_active_and_enabled()) {
@@ -398,38 +399,41 @@ void Engine::start_pending() {
             to_start_.push_back(ref);  // starts once it is first active and enabled
         }
     }
+    start_batch_.clear();
 }
 
 namespace {
 
-void collect_started(SceneObject& o, std::vector<Component*>& out) {
+// Walks only through active objects, so a component's own flags tell whether it is live.
+void collect_started(SceneObject& o, std::vector<Component*>& out, bool TypeInfo::*hook) {
     if (!o.active_self() || !o.live()) return;
     for (auto& c : o.components())
-        if (c->is_active_and_enabled() && c->started()) out.push_back(c.get());
-    for (auto& child : o.children()) collect_started(*child, out);
+        if (c->type().*hook && c->created() && c->started() && c->enabled()) out.push_back(c.get());
+    for (auto& child : o.children()) collect_started(*child, out, hook);
 }
 
 }  // namespace
 
 // The list is taken before the hooks run: objects made during them join next frame. Nothing
-// is freed before the end of the frame, so the pointers stay good while it is walked.
-void Engine::collect_components(std::vector<Component*>& out) {
+// is freed before the end of the frame, so the pointers stay good while it is walked; a hook
+// that switches a later component off is seen through its activation flag.
+void Engine::collect_components(std::vector<Component*>& out, bool TypeInfo::*hook) {
     out.clear();
-    for (auto& root : roots_) collect_started(*root, out);
+    for (auto& root : roots_) collect_started(*root, out, hook);
 }
 
 void Engine::run_physics() {
-    collect_components(frame_list_);
+    collect_components(frame_list_, &TypeInfo::has_physics_step);
     for (Component* c : frame_list_)
-        if (!c->object_->removing_ && c->is_active_and_enabled()) c->on_physics_step();
+        if (c->activated_ && !c->object_->removing_) c->on_physics_step();
     for (auto& s : systems_) s->physics_step(Clock::fixed_step);
 }
 
 void Engine::run_frame_hooks() {
     for (auto& p : input_.presses) press_at(p);
-    collect_components(frame_list_);
+    collect_components(frame_list_, &TypeInfo::has_frame);
     for (Component* c : frame_list_)
-        if (c->is_active_and_enabled()) c->on_frame();
+        if (c->activated_) c->on_frame();
 }
 
 bool Engine::press_at(glm::vec2 pixel) {

@@ -180,7 +180,7 @@ private:
     void run_frame_hooks();
     void run_scheduled();
     void sweep_removals();
-    void collect_components(std::vector<Component*>& out);
+    void collect_components(std::vector<Component*>& out, bool TypeInfo::*hook);
     void replace_scene(SceneBuild& build);
 
     EngineConfig config_;
@@ -203,6 +203,7 @@ private:
     std::filesystem::path pending_scene_;
 
     std::vector<ComponentRef> to_start_;
+    std::vector<ComponentRef> start_batch_;
     std::vector<ObjectRef> to_remove_;
     struct TimedRemoval {
         ObjectRef object;

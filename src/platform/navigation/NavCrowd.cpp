@@ -28,7 +28,9 @@ constexpr float arrive_distance = 0.2f;
 constexpr float braking_share = 0.5f;
 // Where others already stand on the goal an agent can't get within arrive_distance and would
 // shuffle round it for ever: with no headway for this long this close, it stops where it is.
-constexpr float give_up_radius = 2.0f;
+// Kept inside the game's arrival distance of 1.0, so an agent that gives up has still arrived
+// as far as its owner can tell; farther out it keeps pressing on until the crowd thins.
+constexpr float give_up_radius = 0.9f;
 constexpr float give_up_time = 1.5f;
 constexpr float headway = 0.05f;
 // The crowd's path end counts as our goal within this; a path cut short ends elsewhere.

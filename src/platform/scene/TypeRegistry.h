@@ -84,6 +84,10 @@ public:
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Whether the type overrides the per-frame and per-physics-step hooks; the loop visits
+    // only the components that do.
+    bool has_frame = true;
+    bool has_physics_step = true;
 
     const FieldInfo* field(const std::string& field_name) const;
     const OpInfo* op(const std::string& op_name) const;
@@ -162,6 +166,9 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = C::type_name;
         info->create = [] { return std::make_unique<C>(); };
+        // A type that does not override a hook names the base's function, of the base's type.
+        info->has_frame = !std::is_same_v<decltype(&C::on_frame), void (Component::*)()>;
+        info->has_physics_step = !std::is_same_v<decltype(&C::on_physics_step), void (Component::*)()>;
         Describe<C> d(*info);
         C::describe(d);
         by_name_[info->name] = info.get();

@@ -299,27 +299,26 @@ TEST(NavCrowdWalk, UnreachableDestinationEndsAsCloseAsPossible) {
     EXPECT_LT(glm::distance(p, closed_room_centre), 3.5f) << "stopped short of the room";
 }
 
-TEST(NavCrowdWalk, SharedDestinationEveryoneSettles) {
-    NavCrowd crowd(gym());
-    std::vector<AgentId> ids;
-    for (int i = 0; i < 12; ++i)
-        ids.push_back(crowd.add({-8.0f + 1.2f * static_cast<float>(i % 6), 0, -6.0f - static_cast<float>(i / 6)}, {}));
-    for (AgentId id : ids) ASSERT_TRUE(crowd.set_destination(id, {-4, 0, 6}));
-    int steps = 0;
-    auto anyone_walking = [&] {
-        for (AgentId id : ids)
-            if (crowd.walking(id)) return true;
-        return false;
-    };
-    while (anyone_walking() && steps < max_steps) {
-        crowd.step(dt);
-        ++steps;
-    }
-    EXPECT_FALSE(anyone_walking()) << "still shuffling after " << steps << " steps";
-    for (int i = 0; i < 100; ++i) crowd.step(dt);
-    for (AgentId id : ids) {
-        EXPECT_LT(glm::length(crowd.velocity(id)), 1e-3f);
-        EXPECT_LT(glm::distance(crowd.position(id), glm::vec3(-4, 0, 6)), 2.5f);
+// Agents sharing one goal: a few settle round it; in a crowd too big to fit, every agent that
+// gives up stands within 0.9 m of the goal (its owner, who counts arrival within 1.0, hears of
+// it) and the rest keep pressing on.
+TEST(NavCrowdWalk, SharedDestinationSettlesOnlyWithinArrivalReach) {
+    for (int count : {4, 12}) {
+        NavCrowd crowd(gym());
+        std::vector<AgentId> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(crowd.add({-8.0f + 1.2f * static_cast<float>(i % 6), 0, -6.0f - static_cast<float>(i / 6)}, {}));
+        for (AgentId id : ids) ASSERT_TRUE(crowd.set_destination(id, {-4, 0, 6}));
+        for (int i = 0; i < max_steps; ++i) crowd.step(dt);
+        int settled = 0;
+        for (AgentId id : ids) {
+            if (crowd.walking(id)) continue;
+            ++settled;
+            EXPECT_LT(glm::length(crowd.velocity(id)), 1e-3f);
+            EXPECT_LE(glm::distance(crowd.position(id), glm::vec3(-4, 0, 6)), 0.95f) << count << " agents";
+        }
+        if (count == 4) EXPECT_EQ(settled, 4) << "four fit round the goal";
+        EXPECT_GE(settled, 4) << count << " agents";
     }
 }
 
