@@ -317,7 +317,9 @@ TEST(NavCrowdWalk, SharedDestinationSettlesOnlyWithinArrivalReach) {
             EXPECT_LT(glm::length(crowd.velocity(id)), 1e-3f);
             EXPECT_LE(glm::distance(crowd.position(id), glm::vec3(-4, 0, 6)), 0.95f) << count << " agents";
         }
-        if (count == 4) EXPECT_EQ(settled, 4) << "four fit round the goal";
+        if (count == 4) {
+            EXPECT_EQ(settled, 4) << "four fit round the goal";
+        }
         EXPECT_GE(settled, 4) << count << " agents";
     }
 }
