@@ -51,6 +51,9 @@ struct CollisionWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::unordered_map<ColliderId, std::unique_ptr<Collider>> colliders;
     std::vector<Pair> overlaps;  // sorted; as of the last update_triggers()
+    // Scratch of update_triggers, kept so a physics step allocates nothing once warm.
+    std::vector<Pair> now, left, entered;
+    std::vector<TriggerEvent> events;
     ColliderId next_id = 1;
 
     ~Impl() {
@@ -247,37 +250,36 @@ std::optional<RayHit> CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direct
     return RayHit{ray.best->id, origin + dir * ray.best_distance, ray.best_distance};
 }
 
-std::vector<TriggerEvent> CollisionWorld::update_triggers() {
-    impl_->world.performDiscreteCollisionDetection();
+const std::vector<TriggerEvent>& CollisionWorld::update_triggers() {
+    Impl& m = *impl_;
+    m.world.performDiscreteCollisionDetection();
 
-    std::vector<Pair> now;
-    int manifolds = impl_->dispatcher.getNumManifolds();
+    m.now.clear();
+    int manifolds = m.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
         bool touching = false;
-        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
-            touching = m->getContactPoint(p).getDistance() <= 0.0f;
+        for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
+            touching = manifold->getContactPoint(p).getDistance() <= 0.0f;
         if (!touching) continue;
-        auto* a = static_cast<const Collider*>(m->getBody0()->getUserPointer());
-        auto* b = static_cast<const Collider*>(m->getBody1()->getUserPointer());
+        auto* a = static_cast<const Collider*>(manifold->getBody0()->getUserPointer());
+        auto* b = static_cast<const Collider*>(manifold->getBody1()->getUserPointer());
         if (a->desc.trigger == b->desc.trigger) continue;
-        now.emplace_back(a->desc.trigger ? Pair{a->id, b->id} : Pair{b->id, a->id});
+        m.now.emplace_back(a->desc.trigger ? Pair{a->id, b->id} : Pair{b->id, a->id});
     }
-    std::sort(now.begin(), now.end());
-    now.erase(std::unique(now.begin(), now.end()), now.end());
+    std::sort(m.now.begin(), m.now.end());
+    m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
 
-    std::vector<Pair> left, entered;
-    std::set_difference(impl_->overlaps.begin(), impl_->overlaps.end(), now.begin(), now.end(),
-                        std::back_inserter(left));
-    std::set_difference(now.begin(), now.end(), impl_->overlaps.begin(), impl_->overlaps.end(),
-                        std::back_inserter(entered));
-    impl_->overlaps = std::move(now);
+    m.left.clear();
+    m.entered.clear();
+    std::set_difference(m.overlaps.begin(), m.overlaps.end(), m.now.begin(), m.now.end(), std::back_inserter(m.left));
+    std::set_difference(m.now.begin(), m.now.end(), m.overlaps.begin(), m.overlaps.end(), std::back_inserter(m.entered));
+    m.overlaps.swap(m.now);
 
-    std::vector<TriggerEvent> events;
-    events.reserve(left.size() + entered.size());
-    for (const Pair& p : left) events.push_back({p.first, p.second, false});
-    for (const Pair& p : entered) events.push_back({p.first, p.second, true});
-    return events;
+    m.events.clear();
+    for (const Pair& p : m.left) m.events.push_back({p.first, p.second, false});
+    for (const Pair& p : m.entered) m.events.push_back({p.first, p.second, true});
+    return m.events;
 }
 
 Ray screen_point_ray(const Pose& camera, float fov_y_degrees, float near_plane, int screen_w, int screen_h,

@@ -77,7 +77,8 @@ public:
     // Triggers don't sense each other. Order: all leaves, then all enters, each sorted by
     // trigger id then other id. Overlap is sampled, so a box that passes right through a
     // trigger between two calls is never seen.
-    std::vector<TriggerEvent> update_triggers();
+    // The list lives until the next call.
+    const std::vector<TriggerEvent>& update_triggers();
 
 private:
     struct Impl;
