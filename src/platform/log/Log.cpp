@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -39,16 +41,36 @@ Log::Sink console_sink(LogLevel min_level, bool quiet) {
 }
 
 Log::Sink file_sink(const std::filesystem::path& path) {
-    auto out = std::make_shared<std::ofstream>(path, std::ios::app | std::ios::binary);
-    if (!*out) throw std::runtime_error("cannot open the log file '" + path.string() + "'");
-    return [out](const LogLine& line) {
+    struct File {
+        std::filesystem::path path;
+        std::ofstream out;
+        std::uintmax_t size = 0;
+    };
+    auto file = std::make_shared<File>();
+    file->path = path;
+    file->out.open(path, std::ios::app | std::ios::binary);
+    if (!file->out) throw std::runtime_error("cannot open the log file '" + path.string() + "'");
+    std::error_code ec;
+    file->size = std::filesystem::file_size(path, ec);
+    return [file](const LogLine& line) {
+        // The look ray logs every frame; past this size the file moves to NAME.1 and starts
+        // again, so a long game never fills the disk.
+        constexpr std::uintmax_t max_size = 8u << 20;
+        if (file->size > max_size) {
+            file->out.close();
+            std::error_code ec;
+            std::filesystem::rename(file->path, file->path.string() + ".1", ec);
+            file->out.open(file->path, std::ios::trunc | std::ios::binary);
+            file->size = 0;
+        }
         auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
         std::tm tm{};
         gmtime_r(&now, &tm);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-        *out << stamp << ' ' << to_string(line.level) << ' ' << line.text << '\n';
-        out->flush();
+        file->out << stamp << ' ' << to_string(line.level) << ' ' << line.text << '\n';
+        file->out.flush();
+        file->size += std::strlen(stamp) + line.text.size() + 8;
     };
 }
 

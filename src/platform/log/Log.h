@@ -49,7 +49,8 @@ private:
 Log::Sink console_sink(LogLevel min_level, bool quiet = false);
 
 // File sink: every line, with a UTC timestamp and level, appended to `path` and flushed per line
-// so a crash loses no line. Throws std::runtime_error when the file cannot be opened.
+// so a crash loses no line; past 8 MB the file becomes `path`.1 and a new one starts. Throws
+// std::runtime_error when the file cannot be opened.
 Log::Sink file_sink(const std::filesystem::path& path);
 
 // Capture sink for tests and scenarios: every line kept in memory.
