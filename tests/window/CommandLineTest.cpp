@@ -57,6 +57,10 @@ TEST(CommandLine, BadWindowFlagsAreRefusedWithAReason) {
         {{"--after", "nan"}, "--after needs a number"},
         {{"--screenshot", "shot.jpg", "--after", "1"}, "ending in .png"},
         {{"--screenshot", "shot.png"}, "--screenshot needs --after"},
+        {{"--press-at", "10,20"}, "--press-at needs --after"},
+        {{"--scenario", "a.scn", "--after", "1"}, "a script (--scenario, --autoplay) ends by itself"},
+        {{"--autoplay", "--after", "1", "--screenshot", "s.png"}, "ends by itself"},
+        {{"--headless", "--autoplay", "--screenshot", "s.png"}, "not --headless"},
         {{"--press-at", "10"}, "X,Y"},
         {{"--press-at", "10,20@later"}, "X,Y"},
         {{"--press-at", "-1,20"}, "X,Y"},
@@ -70,9 +74,22 @@ TEST(CommandLine, BadWindowFlagsAreRefusedWithAReason) {
     }
 }
 
+TEST(CommandLine, AScriptInTheWindowTakesScreenshotsAndPressesWithoutAfter) {
+    auto r = parse({"--scene", "gym", "--scenario", "walk.scn", "--screenshot", "end.png", "--press-at", "1130,570@2"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_EQ(r.options.scenario, "walk.scn");
+    EXPECT_EQ(r.options.screenshot, "end.png");
+    EXPECT_LT(r.options.after, 0.0);
+    auto a = parse({"--autoplay", "--screenshot", "end.png", "--ads", "nofill"});
+    ASSERT_EQ(a.error, "");
+    EXPECT_TRUE(a.options.autoplay);
+    EXPECT_FALSE(a.options.ads_fill);
+}
+
 TEST(CommandLine, UsageNamesTheWindowFlags) {
     std::string usage = usage_text();
-    for (const char* flag : {"--size", "--fullscreen", "--scene", "--screenshot", "--after", "--press-at"})
+    for (const char* flag : {"--size", "--fullscreen", "--scene", "--screenshot", "--after", "--press-at", "--autoplay", "--ads"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -1,5 +1,7 @@
 // The real program in a real (virtual) window: it draws the test scene, writes a screenshot,
-// and a click sent through the window's events presses a button.
+// and a click sent through the window's events presses a button; then the real game: the
+// consent at the first launch, the gym behind a test banner, a scripted walk to the sale sign
+// and a click on its USE button, and a full-screen advertisement that keeps presses to itself.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -35,16 +37,43 @@ Picture load(const std::filesystem::path& file) {
     return pic;
 }
 
-// Runs the client on the test scene for one second of game time; returns its exit status.
-int run_client(const test::TempDir& dir, const std::filesystem::path& shot, const std::string& extra) {
+// Runs the client in a 1280x720 window with `args` (and `env`, variable settings for the shell;
+// `wrap`, a command that runs it); returns its exit status. What it prints goes to out.txt in `dir`.
+int run_window(const test::TempDir& dir, const std::string& args, const std::string& env = "", const std::string& wrap = "") {
     std::ostringstream cmd;
-    cmd << "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" << IRONHOUSE_BINARY << "'"
-        << " --data-dir '" << dir.path().string() << "' --size 1280x720 --log-level none"
-        << " --scene '" << IRONHOUSE_WINDOW_TEST_DIR << "/ui_scene.json'"
-        << " --screenshot '" << shot.string() << "' --after 1 " << extra << " > '" << (dir.path() / "out.txt").string()
-        << "' 2>&1";
+    cmd << env << " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " << wrap << " '" << IRONHOUSE_BINARY << "'"
+        << " --data-dir '" << dir.path().string() << "' --size 1280x720 --log-level none " << args << " > '"
+        << (dir.path() / "out.txt").string() << "' 2>&1";
     int status = std::system(cmd.str().c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the client on the test scene for one second of game time; returns its exit status.
+int run_client(const test::TempDir& dir, const std::filesystem::path& shot, const std::string& extra) {
+    return run_window(dir, std::string("--scene '") + IRONHOUSE_WINDOW_TEST_DIR + "/ui_scene.json' --screenshot '" +
+                               shot.string() + "' --after 1 " + extra);
+}
+
+// Checks a data directory's store with the headless program; returns its report.
+::testing::AssertionResult store_holds(const test::TempDir& dir, const std::string& expectations) {
+    auto check = dir.path() / "check.scn";
+    test::write_file(check, expectations);
+    auto report = dir.path() / "check.txt";
+    std::string cmd = std::string("'") + IRONHOUSE_BINARY + "' --headless --log-level none --scenario '" + check.string() +
+                      "' --data-dir '" + dir.path().string() + "' > '" + report.string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << test::read_file(report);
+}
+
+size_t colour_count(const Picture& pic) {
+    std::set<int> colours;
+    for (int y = 0; y < pic.h; y += 16)
+        for (int x = 0; x < pic.w; x += 16) {
+            auto c = pic.at(x, y);
+            colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+        }
+    return colours.size();
 }
 
 bool is_panel_blue(glm::ivec3 c) { return c.b > 150 && c.r < 80 && c.g < 120; }
@@ -60,13 +89,7 @@ TEST(WindowSmoke, DrawsTheSceneAndTheUiWhereTheyBelong) {
     ASSERT_EQ(pic.h, 720);
 
     // Not blank: the picture has many different colours.
-    std::set<int> colours;
-    for (int y = 0; y < pic.h; y += 16)
-        for (int x = 0; x < pic.w; x += 16) {
-            auto c = pic.at(x, y);
-            colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
-        }
-    EXPECT_GT(colours.size(), 20u);
+    EXPECT_GT(colour_count(pic), 20u);
 
     // The panel at the top left (reference 40..520 x 40..340, two thirds of that in pixels).
     EXPECT_TRUE(is_panel_blue(pic.at(47, 133))) << glm::to_string(pic.at(47, 133));
@@ -103,6 +126,124 @@ TEST(WindowSmoke, AClickPressesTheButtonAndABrokenSettingsFileDoesNotStopTheGame
     EXPECT_NE(log.find("Test press at 186,195"), std::string::npos);
     EXPECT_NE(log.find("settings.json is broken"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.json.broken"));
+}
+
+// ---- the game ------------------------------------------------------------------------------
+
+bool is_light(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool is_dark(glm::ivec3 c) { return c.r < 90 && c.g < 90 && c.b < 100; }
+bool is_red(glm::ivec3 c) { return c.r > c.g + 80 && c.r > c.b + 80; }
+// The USE button's #F2B134, nearly opaque.
+bool is_use_yellow(glm::ivec3 c) { return c.r > 200 && c.g > 140 && c.g < 200 && c.b < 110; }
+
+TEST(WindowGame, TheFirstLaunchAsksForConsentThenLoadsTheGymUnderATestBanner) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    auto shot = dir.path() / "gym.png";
+    // Accept is the consent panel's right-hand button; the gym comes 1.5 s after it.
+    ASSERT_EQ(run_window(dir, "--press-at 780,527@0.5 --after 4 --screenshot '" + shot.string() + "'"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    EXPECT_TRUE(is_red(pic.at(990, 290))) << "the sale sign, got " << glm::to_string(pic.at(990, 290));
+    // The banner: 90 reference pixels (60 here) across the top, between the HUD's corners.
+    for (glm::ivec2 p : {glm::ivec2(400, 8), glm::ivec2(950, 10), glm::ivec2(950, 50)})
+        EXPECT_TRUE(is_light(pic.at(p.x, p.y))) << "banner at " << glm::to_string(p) << ", got " << glm::to_string(pic.at(p.x, p.y));
+    EXPECT_FALSE(is_light(pic.at(950, 75))) << "below the banner, got " << glm::to_string(pic.at(950, 75));
+    EXPECT_TRUE(store_holds(dir, "expect store PPOpen 1\nexpect store GymisPurchased 0\n"));
+}
+
+TEST(WindowGame, ThePrivacyPolicyButtonOpensTheAddressInTheBrowser) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    // A stand-in for xdg-open, first on the PATH, writes down what it was asked to open.
+    auto bin = dir.path() / "bin";
+    std::filesystem::create_directory(bin);
+    auto opened = dir.path() / "opened.txt";
+    test::write_file(bin / "xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened.string() + "'\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ASSERT_EQ(run_window(dir, "--press-at 500,527@0.5 --after 1.5", "PATH='" + bin.string() + "':\"$PATH\""), 0)
+        << test::read_file(dir.path() / "out.txt");
+    EXPECT_EQ(test::read_file(opened), "https://ironhouse.example/privacy\n");
+}
+
+TEST(WindowGame, AWalkToTheSaleSignShowsTheHudAndTheUseButton) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    auto script = dir.path() / "walk.scn";
+    test::write_file(script, "walk tag:BuyGym\nwait 0.2\n");
+    auto shot = dir.path() / "sign.png";
+    ASSERT_EQ(run_window(dir, "--scene gym --scenario '" + script.string() + "' --screenshot '" + shot.string() + "'"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    ASSERT_EQ(pic.w, 1280);
+    EXPECT_GT(colour_count(pic), 20u);
+    // The coin balance's dark pill, top right (reference 1610..1890 x 30..102), left of its amount.
+    for (glm::ivec2 p : {glm::ivec2(1130, 30), glm::ivec2(1140, 60)})
+        EXPECT_TRUE(is_dark(pic.at(p.x, p.y))) << "coin pill at " << glm::to_string(p) << ", got " << glm::to_string(pic.at(p.x, p.y));
+    // The USE button: 230 reference pixels round, 110 from the bottom right corner; centre (1130, 570).
+    for (glm::ivec2 p : {glm::ivec2(1130, 515), glm::ivec2(1075, 570), glm::ivec2(1185, 600)})
+        EXPECT_TRUE(is_use_yellow(pic.at(p.x, p.y))) << "USE button at " << glm::to_string(p) << ", got " << glm::to_string(pic.at(p.x, p.y));
+    EXPECT_FALSE(is_use_yellow(pic.at(1130, 420))) << "above the button, got " << glm::to_string(pic.at(1130, 420));
+}
+
+TEST(WindowGame, AClickOnTheUseButtonBuysTheGym) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    auto script = dir.path() / "sign.scn";
+    // `look` stands where the walk ends without its frames, so the click's time does not depend
+    // on how far the sign is.
+    test::write_file(script, "look tag:BuyGym\nwait 1\n");
+    ASSERT_EQ(run_window(dir, "--scene gym --scenario '" + script.string() + "' --press-at 1130,570@0.5"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    EXPECT_TRUE(store_holds(dir, "expect store Coins 10000\nexpect store GymisPurchased 1\n"));
+}
+
+TEST(WindowGame, ClosingTheWindowStopsAScriptAndSaysSo) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    auto script = dir.path() / "long.scn";
+    test::write_file(script, "load gym\nwait 30\n");
+    // SDL turns the terminate signal into the window's quit event, as a click on its close box;
+    // it is sent once the log says the script plays, so the window is up by then.
+    std::string log = (dir.path() / "ironhouse.log").string();
+    std::string close_when_playing =
+        "sh -c '\"$@\" & p=$!; i=0; until grep -q \"in the window\" \"" + log +
+        "\" 2>/dev/null || [ $i -gt 600 ]; do i=$((i+1)); sleep 0.1; done; kill -TERM $p; wait $p' sh";
+    int status = run_window(dir, "--scenario '" + script.string() + "'", "", close_when_playing);
+    EXPECT_EQ(status, 1) << test::read_file(dir.path() / "out.txt");
+    EXPECT_NE(test::read_file(dir.path() / "out.txt").find("long.scn: stopped when the window was closed"), std::string::npos)
+        << test::read_file(dir.path() / "out.txt");
+}
+
+TEST(WindowGame, AFullScreenAdvertisementTakesEveryPressUntilItsCloseButton) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    std::string scene = std::string("--scene '") + IRONHOUSE_WINDOW_TEST_DIR + "/ads_scene.json' ";
+    // Presses: the ShowAd button (bottom centre), the panel's close button (under the
+    // advertisement), then the advertisement's close button (top right).
+    auto showing = dir.path() / "showing.png", after = dir.path() / "after.png";
+    ASSERT_EQ(run_window(dir, scene + "--press-at 640,640@0.5 --after 1 --screenshot '" + showing.string() + "'"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    ASSERT_EQ(run_window(dir, scene + "--press-at 640,640@0.5 --press-at 186,193@1 --press-at 1172,56@1.5 --after 2 --screenshot '" +
+                                  after.string() + "'"),
+              0)
+        << test::read_file(dir.path() / "out.txt");
+
+    Picture pic = load(showing);
+    ASSERT_TRUE(pic.data);
+    EXPECT_FALSE(is_panel_blue(pic.at(60, 133))) << "the advertisement covers the panel, got " << glm::to_string(pic.at(60, 133));
+    EXPECT_TRUE(is_light(pic.at(1100, 56))) << "its close button, got " << glm::to_string(pic.at(1100, 56));
+    EXPECT_LT(pic.at(640, 300).r, 60) << "its dark backdrop, got " << glm::to_string(pic.at(640, 300));
+
+    pic = load(after);
+    ASSERT_TRUE(pic.data);
+    EXPECT_TRUE(is_panel_blue(pic.at(60, 133))) << "the press under the advertisement must not close the panel, got "
+                                                << glm::to_string(pic.at(60, 133));
+    auto sky = pic.at(640, 300);
+    EXPECT_TRUE(sky.r + sky.g + sky.b > 300 && sky.b > sky.r) << "the scene again, got " << glm::to_string(sky);
+    EXPECT_TRUE(is_light(pic.at(950, 10))) << "the banner stays, got " << glm::to_string(pic.at(950, 10));
 }
 
 }  // namespace

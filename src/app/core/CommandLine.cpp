@@ -21,21 +21,31 @@ Options:
   --log-level LEVEL      console log level: info, error (default) or none; the log file in the
                          data directory always gets every line
   --offline              behave as if the device had no internet connection
+  --ads fill|nofill      whether the test advertisements are there to show (default fill)
   --assets DIR           take scenes from DIR/scenes instead of the bundled assets
   --size WxH             open the window at that size (default: the size it had last time)
   --fullscreen           start in full screen (F11 or Alt+Enter switches while playing)
   --scene NAME|FILE      start in another scene: a name from the scenes folder or a .json file
-                         (for development; the game starts in the gym)
+                         (for development; the game starts with the privacy-policy consent,
+                         then the gym)
   --after SECONDS        stop after that many seconds of game time, run at 60 frames a second
-  --screenshot FILE.png  with --after: write what the window shows then to FILE.png and exit
-  --press-at X,Y[@S]     click at window pixel X,Y after S seconds (default 0.5); repeatable,
-                         for tests
-  --headless             run without a window (needs --scenario)
-  --scenario FILE        run a scenario script headless and exit 0 when every expectation held,
-                         1 when one failed; without --data-dir it uses a fresh temporary store
+  --screenshot FILE.png  with --after: write what the window shows then to FILE.png and exit;
+                         with a script in the window: write the last frame when it ends
+  --press-at X,Y[@S]     click at window pixel X,Y after S seconds of game time (default 0.5;
+                         with a script: since it began); repeatable, for tests
+  --scenario FILE        run a scenario script and exit 0 when every expectation held, 1 when
+                         one failed; in the window at play speed (after --scene, when given),
+                         with --headless as fast as the machine goes
+  --autoplay             play the bundled autoplay script, from buying the gym to the first
+                         workouts: in the window at play speed, or with --headless
+  --headless             run without a window (needs --scenario or --autoplay)
 
-Exit status: 0 success, 1 a scenario expectation failed, 2 bad flags, a broken scene file or a
-damaged save file.
+A script (--scenario, --autoplay) without --data-dir uses a fresh temporary store, so it never
+touches your save; --autoplay needs a store where the gym is not bought yet. In the window, Esc
+or closing it stops the script.
+
+Exit status: 0 success, 1 a scenario expectation failed (or the script was stopped), 2 bad
+flags, a broken scene file or a damaged save file.
 )";
 }
 
@@ -104,6 +114,17 @@ ParseResult parse_command_line(int argc, const char* const* argv) {
             o.headless = true;
         } else if (arg == "--offline") {
             o.offline = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--ads") {
+            auto v = value("fill or nofill");
+            if (!v) return r;
+            if (*v == "fill") o.ads_fill = true;
+            else if (*v == "nofill") o.ads_fill = false;
+            else {
+                r.error = "--ads must be fill or nofill, got \"" + *v + "\"";
+                return r;
+            }
         } else if (arg == "--scenario") {
             auto v = value("a file");
             if (!v) return r;
@@ -193,12 +214,22 @@ ParseResult parse_command_line(int argc, const char* const* argv) {
         r.error = "--size, --fullscreen, --scene, --after, --screenshot and --press-at are for the window, not --headless";
         return r;
     }
-    if (!o.screenshot.empty() && o.after < 0) {
-        r.error = "--screenshot needs --after SECONDS";
+    if (o.autoplay && !o.scenario.empty()) {
+        r.error = "--autoplay plays its own script: leave out --scenario";
         return r;
     }
-    if (!o.scenario.empty() && !o.headless) r.error = "--scenario runs headless: add --headless";
-    else if (o.headless && o.scenario.empty()) r.error = "--headless needs --scenario FILE";
+    if (o.headless && !o.scripted()) {
+        r.error = "--headless needs --scenario FILE or --autoplay";
+        return r;
+    }
+    if (o.scripted() && o.after >= 0) {
+        r.error = "--after is for free play: a script (--scenario, --autoplay) ends by itself";
+        return r;
+    }
+    if (!o.screenshot.empty() && o.after < 0 && !o.scripted())
+        r.error = "--screenshot needs --after SECONDS or a script (--scenario, --autoplay)";
+    else if (!o.presses.empty() && o.after < 0 && !o.scripted())
+        r.error = "--press-at needs --after SECONDS or a script (--scenario, --autoplay)";
     return r;
 }
 

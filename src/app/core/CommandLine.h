@@ -22,19 +22,24 @@ struct Options {
     LogLevel log_level = LogLevel::Error;
     bool log_quiet = false;  // --log-level none
     bool offline = false;
+    bool ads_fill = true;  // --ads nofill: the advertising service's test inventory is empty
+    bool autoplay = false;  // play the bundled script from a fresh store
 
     // The window's flags; none of them goes with --headless.
     int window_width = 0;  // 0: the size remembered in settings.json
     int window_height = 0;
     bool fullscreen = false;
     std::string scene;                // a scene name, or a .json file; empty: the gym
-    std::filesystem::path screenshot;  // written after `after` seconds, then the program exits
+    std::filesystem::path screenshot;  // written after `after` seconds or at a script's end; then exit
     double after = -1.0;               // seconds of game time at 60 frames a second; < 0: play on
     struct Press {
         float x = 0, y = 0;  // window pixels
-        double at = 0.5;     // seconds, as `after`
+        double at = 0.5;     // seconds of game time, as `after` (or since the script began)
     };
     std::vector<Press> presses;  // test clicks sent through the window's own events
+
+    // A script drives the game: --scenario or --autoplay, headless or in the window.
+    bool scripted() const { return autoplay || !scenario.empty(); }
 };
 
 struct ParseResult {

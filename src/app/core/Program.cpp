@@ -49,6 +49,7 @@ std::unique_ptr<Engine> make_engine(const Options& options, const std::filesyste
     config.asset_dir = options.asset_dir;
     config.seed = options.seed;
     config.offline = options.offline;
+    config.ads_fill = options.ads_fill;
     auto engine = std::make_unique<Engine>(config);
     engine->log().add_sink(console_sink(options.log_level, options.log_quiet));
     engine->log().add_sink(file_sink(data_dir / "ironhouse.log"));
@@ -68,26 +69,11 @@ std::filesystem::path installed_asset_dir() {
     return std::filesystem::is_directory(dir / "scenes", ec) ? dir : std::filesystem::path();
 }
 
-int run_window(Options options, const WindowFrontEnd& window) {
-    if (!window) {
-        std::cerr << "ironhouse: this build has no window; run it headless:\n  ironhouse --headless --scenario FILE\n";
-        return 2;
-    }
-    if (options.asset_dir.empty()) options.asset_dir = installed_asset_dir();
-    try {
-        std::filesystem::path data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
-        auto engine = make_engine(options, data_dir);
-        return window(options, *engine);
-    } catch (const StoreError& e) {
-        std::cerr << "ironhouse: " << e.what() << "\nThe file was left untouched.\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << "ironhouse: " << e.what() << '\n';
-        return 2;
-    }
-}
-
 }  // namespace
+
+std::filesystem::path autoplay_script(const Engine& engine) {
+    return engine.config().asset_dir / "autoplay" / "autoplay.scn";
+}
 
 int run_program(int argc, const char* const* argv, const WindowFrontEnd& window) {
     ParseResult parsed = parse_command_line(argc, argv);
@@ -95,7 +81,7 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window)
         std::cerr << "ironhouse: " << parsed.error << "\n\n" << usage_text();
         return 2;
     }
-    const Options& options = parsed.options;
+    Options options = parsed.options;
     if (options.help) {
         std::cout << usage_text();
         return 0;
@@ -104,31 +90,47 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window)
         std::cout << "ironhouse " << IRONHOUSE_VERSION << '\n';
         return 0;
     }
-    if (!options.headless) return run_window(options, window);
+    if (!options.headless && !window) {
+        std::cerr << "ironhouse: this build has no window; run it headless:\n  ironhouse --headless --scenario FILE\n";
+        return 2;
+    }
+    if (options.asset_dir.empty()) options.asset_dir = installed_asset_dir();
 
+    // A scenario is read before any store is opened: a typo must not touch a save.
     ScenarioScript script;
     try {
-        script = parse_scenario(options.scenario);
+        if (!options.scenario.empty()) script = parse_scenario(options.scenario);
     } catch (const std::exception& e) {
         std::cerr << "ironhouse: " << e.what() << '\n';
         return 2;
     }
     try {
+        // Declared before the engine, so the engine's files are closed before it goes.
         std::unique_ptr<ScratchDir> scratch;
         std::filesystem::path data_dir = options.data_dir;
-        if (data_dir.empty()) {
+        if (data_dir.empty() && options.scripted()) {
             scratch = std::make_unique<ScratchDir>();
             data_dir = scratch->path();
+        } else if (data_dir.empty()) {
+            data_dir = default_data_dir();
         }
         auto engine = make_engine(options, data_dir);
-        return run_scenario(*engine, script, std::cout);
+        if (options.autoplay) {
+            script = parse_scenario(autoplay_script(*engine));
+            // The script starts at the sale sign; on a bought gym its first steps cannot work.
+            if (engine->store().read_int("GymisPurchased") == 1) {
+                std::cerr << "ironhouse: --autoplay starts before the gym is bought, but the store in " << data_dir.string()
+                          << " has bought it already; use an empty --data-dir\n";
+                return 2;
+            }
+        }
+        if (options.headless) return run_scenario(*engine, script, std::cout);
+        return window(options, *engine, options.scripted() ? &script : nullptr);
     } catch (const StoreError& e) {
         std::cerr << "ironhouse: " << e.what() << "\nThe file was left untouched.\n";
         return 2;
-    } catch (const SceneError& e) {
-        std::cerr << "ironhouse: " << e.what() << '\n';
-        return 2;
     } catch (const std::exception& e) {
+        // SceneError and the window's own failures alike: say what, exit 2.
         std::cerr << "ironhouse: " << e.what() << '\n';
         return 2;
     }

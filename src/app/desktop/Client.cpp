@@ -4,23 +4,31 @@
 #include <iostream>
 #include <thread>
 
+#include "app/core/Scenario.h"
 #include "app/desktop/DesktopClient.h"
 #include "app/render/Screenshot.h"
 #include "platform/Engine.h"
 
-#ifndef IRONHOUSE_SOURCE_DIR
-#define IRONHOUSE_SOURCE_DIR ""
-#endif
-
 namespace ih {
 
-int run_desktop(const Options& options, Engine& engine) {
-    Client client(options, engine);
+namespace {
+
+constexpr double script_frame = 1.0 / 60.0;
+
+// Thrown out of a scripted frame when the player closes the window: the script stops there.
+struct WindowClosed {};
+
+}  // namespace
+
+int run_desktop(const Options& options, Engine& engine, const ScenarioScript* script) {
+    Client client(options, engine, script);
     return client.run();
 }
 
-Client::Client(const Options& options, Engine& engine) : options_(options), engine_(engine) {
+Client::Client(const Options& options, Engine& engine, const ScenarioScript* script)
+    : options_(options), engine_(engine), script_(script) {
     test_mode_ = options.after >= 0.0;
+    scripted_ = script != nullptr;
     test_presses_ = options.presses;
     std::stable_sort(test_presses_.begin(), test_presses_.end(), [](auto& a, auto& b) { return a.at < b.at; });
 
@@ -28,7 +36,7 @@ Client::Client(const Options& options, Engine& engine) : options_(options), engi
     settings_ = load_settings(settings_file_, engine.log());
     saved_settings_ = settings_;
     std::error_code ec;
-    if (!test_mode_ && !std::filesystem::exists(settings_file_, ec)) save_settings_now();
+    if (!fixed_frames() && !std::filesystem::exists(settings_file_, ec)) save_settings_now();
 
     // Touch comes in as touch only: the joystick must not also be a mouse drag.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -47,12 +55,15 @@ Client::Client(const Options& options, Engine& engine) : options_(options), engi
     Device& device = engine.device();
     device.refresh_rate = window_->refresh_rate();
     if (device.target_frame_rate <= 0) device.target_frame_rate = device.refresh_rate;
+    // The privacy policy opens in the desktop's browser; headless runs only record addresses.
+    device.url_opener = spawn_browser;
     engine.draw = [this] { draw(); };
 }
 
 Client::~Client() {
     engine_.draw = nullptr;
-    if (!test_mode_) {
+    engine_.device().url_opener = nullptr;
+    if (!fixed_frames()) {
         if (window_ && !window_->fullscreen() && options_.window_width == 0) {
             glm::ivec2 s = window_->window_size();
             settings_.window_width = s.x;
@@ -68,7 +79,7 @@ void Client::save_settings_now() {
 
 void Client::settings_changed() {
     if (window_ && settings_.fullscreen != window_->fullscreen()) window_->set_fullscreen(settings_.fullscreen);
-    if (!test_mode_) save_settings_now();
+    if (!fixed_frames()) save_settings_now();
 }
 
 void Client::toggle_fullscreen() {
@@ -90,7 +101,7 @@ void Client::set_menu_open(bool open) {
 }
 
 void Client::set_app_paused(bool paused) {
-    if (test_mode_ || paused == app_paused_) return;
+    if (fixed_frames() || paused == app_paused_) return;
     app_paused_ = paused;
     audio_->set_paused(paused);
     touch_.cancel_all();
@@ -99,22 +110,18 @@ void Client::set_app_paused(bool paused) {
 }
 
 int Client::start_scene() {
-    const std::string& scene = options_.scene;
+    std::string scene = options_.scene;
     std::error_code ec;
     if (scene.empty()) {
-        auto gym = engine_.scene_path("gym");
-        if (std::filesystem::exists(gym, ec)) {
-            engine_.load_scene("gym");
-            return 0;
+        if (scripted_) return 0;  // the script loads its own scenes
+        // The consent panel comes first; it loads the gym behind the loading screen.
+        scene = "startup";
+        if (!std::filesystem::exists(engine_.scene_path(scene), ec)) {
+            std::cerr << "ironhouse: the start-up scene " << engine_.scene_path(scene).string()
+                      << " is missing; reinstall the game or point --assets at its assets\n";
+            return 2;
         }
-        std::filesystem::path fallback = std::filesystem::path(IRONHOUSE_SOURCE_DIR) / "tests" / "scenes" / "doorway.json";
-        bool have_fallback = !std::string(IRONHOUSE_SOURCE_DIR).empty() && std::filesystem::exists(fallback, ec);
-        engine_.log().error("The gym scene " + gym.string() + " does not exist yet; " +
-                            (have_fallback ? "showing the doorway test scene instead" : "nothing to show"));
-        if (have_fallback) {
-            draw_loading();
-            engine_.load_scene_file(fallback);
-        }
+        engine_.load_scene(scene);
         return 0;
     }
     bool is_file = scene.size() > 5 && scene.substr(scene.size() - 5) == ".json";
@@ -138,6 +145,7 @@ int Client::start_scene() {
 int Client::run() {
     if (int status = start_scene()) return status;
     last_counter_ = SDL_GetPerformanceCounter();
+    if (scripted_) return run_script();
     while (running_) {
         if (app_paused_) {
             // Time and sound stand still; wake for the events that bring the game back.
@@ -174,19 +182,73 @@ void Client::one_frame() {
     device.pending_sounds.clear();
 
     if (test_mode_ && game_clock_ + 1e-9 >= options_.after) {
-        if (!options_.screenshot.empty()) {
-            std::string error = write_screenshot(options_.screenshot, window_->drawable_size());
-            if (!error.empty()) {
-                std::cerr << "ironhouse: --screenshot: " << error << '\n';
-                exit_status_ = 2;
-            } else {
-                engine_.log().info("Screenshot written to " + options_.screenshot.string());
-            }
-        }
+        if (!options_.screenshot.empty() && !write_screenshot_now()) exit_status_ = 2;
         running_ = false;
     }
     window_->swap();
     if (!test_mode_) pace(start);
+}
+
+bool Client::write_screenshot_now() {
+    std::string error = write_screenshot(options_.screenshot, window_->drawable_size());
+    if (!error.empty()) {
+        std::cerr << "ironhouse: --screenshot: " << error << '\n';
+        return false;
+    }
+    engine_.log().info("Screenshot written to " + options_.screenshot.string());
+    return true;
+}
+
+int Client::run_script() {
+    engine_.log().info("Playing " + script_->file.string() + " in the window");
+    script_clock_ = SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
+    int status = 0;
+    try {
+        // A --scene is in before the first command, as after the script's own `load`.
+        if (!options_.scene.empty()) scripted_frame(script_frame);
+        status = run_scenario(engine_, *script_, std::cout, [this](double seconds) { scripted_frame(seconds); });
+    } catch (const WindowClosed&) {
+        std::cout << script_->file.string() << ": stopped when the window was closed, at " << game_clock_ << " s\n";
+        return 1;
+    }
+    engine_.log().info("The script ended after " + std::to_string(game_clock_) + " s of game time");
+    if (!options_.screenshot.empty()) {
+        // The back buffer is gone after a swap: draw the final state once more to read it.
+        draw();
+        bool written = write_screenshot_now();
+        window_->swap();
+        if (!written) return 2;
+    }
+    return status;
+}
+
+void Client::scripted_frame(double seconds) {
+    last_delta_ = static_cast<float>(seconds);
+    real_seconds_ += seconds;
+
+    update_frame_state();
+    send_test_presses();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle_event(e);
+    if (!running_) throw WindowClosed{};
+    feed_input();
+
+    if (engine_.scene_load_pending()) draw_loading();
+    game_clock_ += seconds;
+    engine_.frame(seconds);
+
+    Device& device = engine_.device();
+    audio_->play(device.pending_sounds, settings_.sound_volume * device.sound_volume);
+    device.pending_sounds.clear();
+    window_->swap();
+
+    // Each frame stands for `seconds` of real time, whatever the display's rate; a machine too
+    // slow for that plays on slower rather than hurrying to catch up.
+    double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    script_clock_ += seconds;
+    double now = SDL_GetPerformanceCounter() / freq;
+    if (script_clock_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(script_clock_ - now));
+    else if (now - script_clock_ > 0.25) script_clock_ = now;
 }
 
 void Client::pace(uint64_t frame_start) {

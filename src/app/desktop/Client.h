@@ -20,10 +20,12 @@
 namespace ih {
 
 class Engine;
+struct ScenarioScript;
 
 class Client {
 public:
-    Client(const Options& options, Engine& engine);
+    // `script`: run it at play speed instead of free play (null: free play).
+    Client(const Options& options, Engine& engine, const ScenarioScript* script);
     ~Client();
     int run();
 
@@ -31,7 +33,10 @@ private:
     // Client.cpp
     int start_scene();
     void one_frame();
+    int run_script();
+    void scripted_frame(double seconds);
     void pace(uint64_t frame_start);
+    bool write_screenshot_now();
     void set_menu_open(bool open);
     void set_app_paused(bool paused);
     void toggle_fullscreen();
@@ -47,7 +52,11 @@ private:
     void update_frame_state();
     void feed_input();
     void press_action_button();
-    bool gameplay_input() const { return !menu_.is_open() && !keyboard_shown_; }
+    bool ad_showing() const;
+    // The player walks and looks: no menu, keyboard, full-screen advertisement or script in the way.
+    bool gameplay_input() const { return !menu_.is_open() && !keyboard_shown_ && !ad_showing() && !scripted_; }
+    // --after and scripts run frames of 1/60 s, never pause and leave the settings file alone.
+    bool fixed_frames() const { return test_mode_ || scripted_; }
 
     // ClientDraw.cpp
     void draw();
@@ -68,6 +77,9 @@ private:
     SettingsMenu menu_;
 
     bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses
+    const ScenarioScript* script_ = nullptr;
+    bool scripted_ = false;    // a script plays: fixed frames kept to the clock
+    double script_clock_ = 0.0;  // real seconds when the next scripted frame is due
     bool running_ = true;
     int exit_status_ = 0;
     bool want_capture_ = false;  // the player asked for mouse look (clicked the view)

@@ -1,5 +1,6 @@
 #include <imgui.h>
 
+#include "app/desktop/AdOverlay.h"
 #include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"
 #include "app/render/ViewMath.h"
@@ -43,15 +44,23 @@ void Client::draw() {
         SDL_GetMouseState(&x, &y);
         hover = window_->to_pixels({static_cast<float>(x), static_cast<float>(y)});
     }
-    ui_->draw(engine_, list, size, menu_.is_open() ? std::nullopt : hover);
+    const AdsService& ads = engine_.ads();
+    bool full_screen_ad = ads.showing() != FullScreenAd::None;
+    // Under the game's canvases: the HUD's corners were laid out for a phone, where the banner
+    // is above the game's view, and the coin count must stay readable.
+    if (ads.banner_visible()) draw_ad_banner(list, imgui_->fonts(), size, ads.banner_position());
+    ui_->draw(engine_, list, size, menu_.is_open() || full_screen_ad ? std::nullopt : hover);
 
     HudState hud;
     hud.mouse_captured = captured_;
-    hud.touch_mode = touch_mode_ && !menu_.is_open();
+    hud.touch_mode = touch_mode_ && !menu_.is_open() && !full_screen_ad;
     hud.stick = touch_.stick();
     hud.stick_radius = touch_.radius_pixels();
-    hud.show_hint = !test_mode_ && !menu_.is_open() && !keyboard_shown_ && !ui_modal_ && real_seconds_ < 12.0;
+    hud.show_hint = !fixed_frames() && !menu_.is_open() && !keyboard_shown_ && !ui_modal_ && !full_screen_ad &&
+                    real_seconds_ < 12.0;
     draw_hud(list, imgui_->fonts(), size, hud);
+    if (full_screen_ad)
+        draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu_.is_open() ? std::nullopt : hover, real_seconds_);
     if (menu_.is_open()) menu_.draw(list, imgui_->fonts(), size, settings_, hover);
     imgui_->end();
 }

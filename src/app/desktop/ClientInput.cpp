@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "app/desktop/AdOverlay.h"
 #include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"
 #include "platform/Engine.h"
@@ -45,6 +46,8 @@ bool ui_wants_pointer(const Engine& engine, glm::vec2 canvas) {
 }
 
 }  // namespace
+
+bool Client::ad_showing() const { return engine_.ads().showing() != FullScreenAd::None; }
 
 void Client::update_frame_state() {
     glm::ivec2 size = window_->drawable_size();
@@ -112,6 +115,12 @@ void Client::pointer_press(glm::vec2 pixel, bool from_touch) {
         handle_menu_action(menu_.click(pixel, size, settings_));
         return;
     }
+    // A full-screen advertisement covers the game: only its close button answers.
+    if (ad_take_press(engine_.ads(), size, pixel)) return;
+    if (scripted_) {
+        presses_.push_back(pixel);  // a click lands on the game's buttons, never starts mouse look
+        return;
+    }
     if (from_touch && touch_menu_button(size).contains(pixel)) {
         set_menu_open(true);
         return;
@@ -128,6 +137,11 @@ void Client::handle_key(const SDL_KeyboardEvent& key) {
     bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
         if (!key.repeat) toggle_fullscreen();
+        return;
+    }
+    // A script is the player: the keyboard can only stop it.
+    if (scripted_) {
+        if (k == SDLK_ESCAPE) running_ = false;
         return;
     }
     if (k == SDLK_ESCAPE) {
@@ -172,7 +186,7 @@ void Client::handle_event(const SDL_Event& e) {
             handle_key(e.key);
             break;
         case SDL_TEXTINPUT:
-            if (keyboard_shown_ && !menu_.is_open()) typed_ += e.text.text;
+            if (keyboard_shown_ && !menu_.is_open() && !scripted_) typed_ += e.text.text;
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -194,7 +208,7 @@ void Client::handle_event(const SDL_Event& e) {
             touch_mode_ = true;
             want_capture_ = false;
             bool taps_only = menu_.is_open() || touch_menu_button(window_->drawable_size()).contains(p) ||
-                             button_at(engine_, p) != nullptr || keyboard_shown_;
+                             button_at(engine_, p) != nullptr || keyboard_shown_ || ad_showing() || scripted_;
             touch_.finger_down(static_cast<int64_t>(e.tfinger.fingerId), p, real_seconds_, taps_only);
             break;
         }

@@ -5,9 +5,12 @@
 namespace ih {
 
 class Engine;
+struct ScenarioScript;
 
-// Plays the scene the options name (the gym by default) until the player quits, or until
-// --after has passed; returns the exit status. Throws what the window or a scene load throws.
-int run_desktop(const Options& options, Engine& engine);
+// Plays the scene the options name (by default the start-up scene, which goes on to the gym)
+// until the player quits or --after has passed; with a script, runs it at play speed after
+// that scene (none by default) and returns its status. Returns the exit status. Throws what
+// the window or a scene load throws.
+int run_desktop(const Options& options, Engine& engine, const ScenarioScript* script);
 
 }  // namespace ih

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 #include "platform/log/Log.h"
 
@@ -57,9 +58,12 @@ bool spawn_browser(const std::string& url) {
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    // Reaped without blocking the game: xdg-open returns once the browser is launched.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reaped off the main thread: xdg-open returns once the browser is launched, and the game
+    // must neither wait for it nor leave it behind as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 

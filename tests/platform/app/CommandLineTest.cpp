@@ -78,8 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         Flags{"DataDirMissing", {"--data-dir"}, "--data-dir needs a directory", {}},
         Flags{"DataDirEmpty", {"--data-dir", ""}, "--data-dir needs a directory", {}},
         Flags{"ScenarioMissing", {"--headless", "--scenario"}, "--scenario needs a file", {}},
-        Flags{"ScenarioWithoutHeadless", {"--scenario", "a.scn"}, "add --headless", {}},
-        Flags{"HeadlessWithoutScenario", {"--headless"}, "--headless needs --scenario", {}}),
+        Flags{"ScenarioInTheWindow", {"--scenario", "a.scn"}, "",
+              [](const Options& o) { return !o.headless && o.scripted() && !o.autoplay; }},
+        Flags{"HeadlessWithoutScenario", {"--headless"}, "--headless needs --scenario FILE or --autoplay", {}},
+        Flags{"Autoplay", {"--autoplay"}, "", [](const Options& o) { return o.autoplay && o.scripted() && !o.headless; }},
+        Flags{"AutoplayHeadless", {"--headless", "--autoplay"}, "", [](const Options& o) { return o.autoplay && o.headless; }},
+        Flags{"AutoplayAndScenario", {"--autoplay", "--scenario", "a.scn"}, "leave out --scenario", {}},
+        Flags{"AdsDefaultFill", {"--headless", "--autoplay"}, "", [](const Options& o) { return o.ads_fill; }},
+        Flags{"AdsNoFill", {"--headless", "--scenario", "a.scn", "--ads", "nofill"}, "",
+              [](const Options& o) { return !o.ads_fill; }},
+        Flags{"AdsFill", {"--ads", "fill"}, "", [](const Options& o) { return o.ads_fill; }},
+        Flags{"AdsBad", {"--ads", "none"}, "--ads must be fill or nofill, got \"none\"", {}},
+        Flags{"AdsMissing", {"--ads"}, "--ads needs fill or nofill", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the built program ----------------------------------------------------------------------
@@ -138,6 +148,30 @@ TEST(Program, DamagedStoreIsRefusedAndLeftAlone) {
     EXPECT_NE(r.err.find(store.string()), std::string::npos) << r.err;
     EXPECT_EQ(test::read_file(store), garbage);
     EXPECT_EQ(r.out.find("passed"), std::string::npos) << "the scenario must not run: " << r.out;
+}
+
+TEST(Program, AutoplayRefusesAStoreWhoseGymIsBought) {
+    test::TempDir dir;
+    auto data = dir.path() / "data";
+    auto buy = dir.path() / "buy.scn";
+    test::write_file(buy, "store int GymisPurchased 1\n");
+    ASSERT_EQ(run_program({"--headless", "--scenario", buy.string(), "--data-dir", data.string()}).status, 0);
+
+    Outcome r = run_program({"--headless", "--autoplay", "--data-dir", data.string(), "--log-level", "none"});
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("use an empty --data-dir"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("passed"), std::string::npos) << "the script must not run: " << r.out;
+}
+
+TEST(Program, AScriptWithoutADataDirLeavesTheDefaultStoreAlone) {
+    test::TempDir dir;
+    auto script = dir.path() / "write.scn";
+    test::write_file(script, "store int Coins 7\n");
+    // XDG_DATA_HOME points the default data directory into the temporary folder.
+    std::string command = "XDG_DATA_HOME=" + shell_quote(dir.path().string()) + " " + shell_quote(IRONHOUSE_BINARY) +
+                          " --headless --scenario " + shell_quote(script.string()) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "ironhouse"));
 }
 
 }  // namespace
