@@ -50,7 +50,7 @@ bool Tweens::has(const ObjectRef& target, Kind kind) const {
 bool Tweens::moving(const ObjectRef& target) const { return has(target, Kind::Move); }
 bool Tweens::rotating(const ObjectRef& target) const { return has(target, Kind::Rotate); }
 
-void Tweens::replace(Entry entry) {
+void Tweens::start(Entry entry) {
     for (auto& e : entries_)
         if (e.kind == entry.kind && e.target == entry.target) e.finished = true;  // replaced, no done
     std::erase_if(entries_, [](const Entry& e) { return e.finished; });
@@ -61,31 +61,21 @@ void Tweens::replace(Entry entry) {
 void Tweens::move(ObjectRef target, glm::vec3 to, float duration, Ease ease, TweenSpace space, Done done) {
     SceneObject* obj = target.get();
     if (!obj) return;
-    Entry e;
-    e.target = target;
-    e.kind = Kind::Move;
-    e.space = space;
-    e.from_pos = space == TweenSpace::World ? obj->transform().position() : obj->transform().local_position();
+    const Transform& t = obj->transform();
+    Entry e{target, Kind::Move, space, duration, ease, std::move(done)};
+    e.from_pos = space == TweenSpace::World ? t.position() : t.local_position();
     e.to_pos = to;
-    e.duration = duration;
-    e.ease = ease;
-    e.done = std::move(done);
-    replace(std::move(e));
+    start(std::move(e));
 }
 
 void Tweens::rotate(ObjectRef target, glm::quat to, float duration, Ease ease, TweenSpace space, Done done) {
     SceneObject* obj = target.get();
     if (!obj) return;
-    Entry e;
-    e.target = target;
-    e.kind = Kind::Rotate;
-    e.space = space;
-    e.from_rot = space == TweenSpace::World ? obj->transform().rotation() : obj->transform().local_rotation();
+    const Transform& t = obj->transform();
+    Entry e{target, Kind::Rotate, space, duration, ease, std::move(done)};
+    e.from_rot = space == TweenSpace::World ? t.rotation() : t.local_rotation();
     e.to_rot = glm::normalize(to);
-    e.duration = duration;
-    e.ease = ease;
-    e.done = std::move(done);
-    replace(std::move(e));
+    start(std::move(e));
 }
 
 void Tweens::look_at(ObjectRef target, glm::vec3 point, float duration, Ease ease, Done done) {

@@ -50,15 +50,16 @@ private:
         ObjectRef target;
         Kind kind;
         TweenSpace space;
-        glm::vec3 from_pos{0}, to_pos{0};
-        glm::quat from_rot{1, 0, 0, 0}, to_rot{1, 0, 0, 0};
-        double start = 0;
         float duration = 0;
         Ease ease = Ease::OutQuad;
         Done done;
+        glm::vec3 from_pos{0}, to_pos{0};
+        glm::quat from_rot{1, 0, 0, 0}, to_rot{1, 0, 0, 0};
+        double start = 0;
         bool finished = false;
     };
-    void replace(Entry entry);
+    // Replaces the running tween of the same kind on the same transform.
+    void start(Entry entry);
     bool has(const ObjectRef& target, Kind kind) const;
 
     const Clock& clock_;
