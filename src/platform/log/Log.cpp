@@ -12,9 +12,9 @@ namespace ih {
 
 const char* to_string(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
 
-void Log::write(LogLevel level, const std::string& text) {
+void Log::write(LogLevel level, std::string text) {
     std::lock_guard lock(mutex_);
-    LogLine line{level, text};
+    LogLine line{level, std::move(text)};
     // Index loop: a sink may log or add a sink, which must not invalidate the walk.
     for (std::size_t i = 0; i < sinks_.size(); ++i) {
         Sink sink = sinks_[i].sink;

@@ -25,9 +25,10 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
-    void info(const std::string& text) { write(LogLevel::Info, text); }
-    void error(const std::string& text) { write(LogLevel::Error, text); }
-    void write(LogLevel level, const std::string& text);
+    // By value: a line built for the call moves into the log without another copy.
+    void info(std::string text) { write(LogLevel::Info, std::move(text)); }
+    void error(std::string text) { write(LogLevel::Error, std::move(text)); }
+    void write(LogLevel level, std::string text);
 
     // Returns an id for remove_sink; sinks are called in the order they were added.
     int add_sink(Sink sink);
