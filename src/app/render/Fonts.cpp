@@ -13,7 +13,7 @@ void Fonts::load(const std::filesystem::path& ttf, Log& log) {
         0x0100, 0x017F,  // Latin Extended-A
         0x2010, 0x2044,  // dashes, quotes, bullets, ellipsis
         0x20AC, 0x20AC,  // euro
-        0x2190, 0x2199,  // arrows
+        0x2190, 0x21FF,  // arrows (the keyboard's shift key)
         0x25A0, 0x25FF,  // geometric shapes (menu arrows)
         0x2713, 0x2717,  // check marks
         0,
