@@ -235,18 +235,9 @@ void Client::handle_event(const SDL_Event& e) {
     }
 }
 
+// The action button is the shown button whose event list calls OnActionClick.
 void Client::press_action_button() {
-    // The action button is the one whose event list calls OnActionClick; the last one in
-    // drawing order is the one on top.
-    Button* found = nullptr;
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.active_self()) return;
-        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable && b->OnClick.calls_operation("OnActionClick"))
-            found = b;
-        for (auto& c : o.children()) walk(*c);
-    };
-    for (auto& root : engine_.roots()) walk(*root);
-    if (found) found->press();
+    if (Button* button = topmost_button_calling(engine_, "OnActionClick")) button->press();
 }
 
 void Client::feed_input() {
