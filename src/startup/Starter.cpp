@@ -4,7 +4,9 @@
 
 void Starter::on_activate() {
     ih::Store& store = engine().store();
-    if (store.read_int("PPOpen") != 0) {
+    // "PPOpen" only says the panel was shown: a player who quit at the panel never agreed, so
+    // only "PPAccepted" lets a launch go on without asking.
+    if (store.read_int("PPAccepted") != 0) {
         call_later("Delay", time);
         AdsManager->set_active(true);
         Analytics->set_active(true);
@@ -18,6 +20,8 @@ void Starter::on_activate() {
 void Starter::PP() { engine().device().open_url(PrivacyPolicyLink); }
 
 void Starter::Accept() {
+    // Written before anything starts, so no service ever runs on consent that was not recorded.
+    engine().store().write_int("PPAccepted", 1);
     PPPanel->set_active(false);
     AdsManager->set_active(true);
     Analytics->set_active(true);

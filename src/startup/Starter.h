@@ -1,9 +1,11 @@
 #pragma once
-// The start-up scene's consent screen: at the first launch the privacy-policy panel waits for
-// acceptance; then (at once on later launches) the advertising and analytics managers start and
-// the game scene loads after a short delay. Scene fields: SceneName, time (seconds of game time),
-// PPPanel, AdsManager, Analytics (the managers' objects, inactive until consent), and
-// PrivacyPolicyLink (the https address the policy button opens: a setting of the scene).
+// The start-up scene's consent screen: until the player has accepted the privacy policy, every
+// launch shows the panel and waits; on acceptance (and at once on later launches) the
+// advertising and analytics managers start and the game scene loads after a short delay.
+// "PPOpen" records that the panel was shown, "PPAccepted" that the player accepted.
+// Scene fields: SceneName, time (seconds of game time), PPPanel, AdsManager, Analytics (the
+// managers' objects, inactive until consent), and PrivacyPolicyLink (the https address the
+// policy button opens: a setting of the scene).
 #include "platform/scene/TypeRegistry.h"
 
 class Starter : public ih::Component {

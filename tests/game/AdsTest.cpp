@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         register_game_types(engine.types());
         engine.store().write_int("PPOpen", 1);
+        engine.store().write_int("PPAccepted", 1);
         engine.store().write_int("FirstReward", 1);
         engine.load_scene_file(std::filesystem::path(IRONHOUSE_ASSET_DIR) / "scenes/startup.json");
         run_frames(engine, 2.0);  // the gym is in by now

@@ -150,7 +150,7 @@ TEST(WindowGame, TheFirstLaunchAsksForConsentThenLoadsTheGymUnderATestBanner) {
     for (glm::ivec2 p : {glm::ivec2(400, 8), glm::ivec2(950, 10), glm::ivec2(950, 50)})
         EXPECT_TRUE(is_light(pic.at(p.x, p.y))) << "banner at " << glm::to_string(p) << ", got " << glm::to_string(pic.at(p.x, p.y));
     EXPECT_FALSE(is_light(pic.at(950, 75))) << "below the banner, got " << glm::to_string(pic.at(950, 75));
-    EXPECT_TRUE(store_holds(dir, "expect store PPOpen 1\nexpect store GymisPurchased 0\n"));
+    EXPECT_TRUE(store_holds(dir, "expect store PPOpen 1\nexpect store PPAccepted 1\nexpect store GymisPurchased 0\n"));
 }
 
 TEST(WindowGame, ThePrivacyPolicyButtonOpensTheAddressInTheBrowser) {
