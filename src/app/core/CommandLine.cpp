@@ -15,11 +15,13 @@ Ironhouse: take over an empty gym and run it.
 Options:
   --help                 show this text and exit
   --version              show the version and exit
-  --data-dir DIR         where saves, the log and analytics go (default: $XDG_DATA_HOME/ironhouse
-                         or ~/.local/share/ironhouse)
+  --data-dir DIR         keep the save, analytics, settings and the log all in DIR (default:
+                         the save and analytics in $XDG_DATA_HOME/ironhouse, settings in
+                         $XDG_CONFIG_HOME/ironhouse, the log in $XDG_STATE_HOME/ironhouse;
+                         ~/.local/share, ~/.config and ~/.local/state when those are not set)
   --seed N               seed for the game's random numbers (default 0)
-  --log-level LEVEL      console log level: info, error (default) or none; the log file in the
-                         data directory always gets every line
+  --log-level LEVEL      console log level: info, error (default) or none; the log file
+                         always gets every line
   --offline              behave as if the device had no internet connection
   --ads fill|nofill      whether the test advertisements are there to show (default fill)
   --assets DIR           take scenes from DIR/scenes instead of the bundled assets
@@ -47,13 +49,6 @@ or closing it stops the script.
 Exit status: 0 success, 1 a scenario expectation failed (or the script was stopped), 2 bad
 flags, a broken scene file or a damaged save file.
 )";
-}
-
-std::filesystem::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ironhouse";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "ironhouse";
-    return std::filesystem::current_path() / "ironhouse-data";
 }
 
 namespace {

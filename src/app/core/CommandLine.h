@@ -15,7 +15,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     std::filesystem::path scenario;
-    std::filesystem::path data_dir;   // empty: the default (see default_data_dir)
+    std::filesystem::path data_dir;   // empty: the default (see UserDirs)
     std::filesystem::path asset_dir;  // empty: the assets beside the program's sources
     uint64_t seed = 0;
     bool seed_given = false;
@@ -38,18 +38,19 @@ struct Options {
     };
     std::vector<Press> presses;  // test clicks sent through the window's own events
 
+    // Not a flag: where settings.json lives, filled in by run_program (see UserDirs).
+    std::filesystem::path config_dir;
+
     // A script drives the game: --scenario or --autoplay, headless or in the window.
     bool scripted() const { return autoplay || !scenario.empty(); }
 };
 
 struct ParseResult {
     Options options;
-    std::string error;  // non-empty: the flags were wrong, say this and print the usage
+    std::string error;  // non-empty: the flags were wrong, say this and point at --help
 };
 
 ParseResult parse_command_line(int argc, const char* const* argv);
 std::string usage_text();
-// $XDG_DATA_HOME/ironhouse, else ~/.local/share/ironhouse.
-std::filesystem::path default_data_dir();
 
 }  // namespace ih

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/core/Scenario.h"
+#include "app/core/UserDirs.h"
 #include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneLoader.h"
@@ -38,7 +39,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Engine> make_engine(const Options& options, const std::filesystem::path& data_dir) {
+std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs) {
+    const std::filesystem::path& data_dir = dirs.data;
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
     if (!std::filesystem::is_directory(data_dir))
@@ -52,7 +54,9 @@ std::unique_ptr<Engine> make_engine(const Options& options, const std::filesyste
     config.ads_fill = options.ads_fill;
     auto engine = std::make_unique<Engine>(config);
     engine->log().add_sink(console_sink(options.log_level, options.log_quiet));
-    engine->log().add_sink(file_sink(data_dir / "ironhouse.log"));
+    std::vector<std::string> moved = dirs.adopt_old_files();
+    engine->log().add_sink(file_sink(dirs.state / "ironhouse.log"));
+    for (auto& line : moved) engine->log().info(line);
     register_game_types(engine->types());
     return engine;
 }
@@ -78,7 +82,7 @@ std::filesystem::path autoplay_script(const Engine& engine) {
 int run_program(int argc, const char* const* argv, const WindowFrontEnd& window) {
     ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
-        std::cerr << "ironhouse: " << parsed.error << "\n\n" << usage_text();
+        std::cerr << "ironhouse: " << parsed.error << "; try --help\n";
         return 2;
     }
     Options options = parsed.options;
@@ -107,14 +111,18 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window)
     try {
         // Declared before the engine, so the engine's files are closed before it goes.
         std::unique_ptr<ScratchDir> scratch;
-        std::filesystem::path data_dir = options.data_dir;
-        if (data_dir.empty() && options.scripted()) {
+        UserDirs dirs;
+        if (!options.data_dir.empty()) {
+            dirs = UserDirs::all_in(options.data_dir);
+        } else if (options.scripted()) {
             scratch = std::make_unique<ScratchDir>();
-            data_dir = scratch->path();
-        } else if (data_dir.empty()) {
-            data_dir = default_data_dir();
+            dirs = UserDirs::all_in(scratch->path());
+        } else {
+            dirs = UserDirs::standard();
         }
-        auto engine = make_engine(options, data_dir);
+        const std::filesystem::path& data_dir = dirs.data;
+        options.config_dir = dirs.config;
+        auto engine = make_engine(options, dirs);
         if (options.autoplay) {
             script = parse_scenario(autoplay_script(*engine));
             // The script starts at the sale sign; on a bought gym its first steps cannot work.

@@ -19,10 +19,12 @@ using WindowFrontEnd = std::function<int(const Options&, Engine&, const Scenario
 // exit status.
 int run_program(int argc, const char* const* argv, const WindowFrontEnd& window = nullptr);
 
-// The engine for these options: data directory created, log sinks attached, game types
-// registered. Throws StoreError for a damaged save and std::runtime_error for an unusable
-// data directory.
-std::unique_ptr<Engine> make_engine(const Options& options, const std::filesystem::path& data_dir);
+struct UserDirs;
+
+// The engine for these options: folders created (an old settings file and log moved to their
+// new places), log sinks attached, game types registered. Throws StoreError for a damaged save
+// and std::runtime_error for an unusable data folder or log file.
+std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs);
 
 // Where --autoplay's script is for this engine's assets.
 std::filesystem::path autoplay_script(const Engine& engine);

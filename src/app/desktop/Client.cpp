@@ -32,7 +32,7 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     test_presses_ = options.presses;
     std::stable_sort(test_presses_.begin(), test_presses_.end(), [](auto& a, auto& b) { return a.at < b.at; });
 
-    settings_file_ = engine.config().data_dir / "settings.json";
+    settings_file_ = (options.config_dir.empty() ? engine.config().data_dir : options.config_dir) / "settings.json";
     settings_ = load_settings(settings_file_, engine.log());
     saved_settings_ = settings_;
     std::error_code ec;

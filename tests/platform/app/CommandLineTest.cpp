@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -119,11 +120,16 @@ Outcome run_program(const std::vector<std::string>& args) {
     return r;
 }
 
-TEST(Program, BadFlagExitsTwoWithTheUsage) {
-    Outcome r = run_program({"--bogus"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("unknown option \"--bogus\""), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Usage: ironhouse"), std::string::npos) << r.err;
+TEST(Program, ABadFlagExitsTwoWithOneLinePointingAtHelp) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--size", "big"}, {"--headless"}}) {
+        Outcome r = run_program(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("ironhouse: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("; try --help\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_NE(run_program({"--bogus"}).err.find("unknown option \"--bogus\""), std::string::npos);
 }
 
 TEST(Program, VersionExitsZero) {
