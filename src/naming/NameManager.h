@@ -2,8 +2,8 @@
 // The gym's name sign and its renaming view: a second camera flies to a viewpoint before the
 // sign, the on-screen keyboard opens, and enter saves whatever the sign's label shows.
 // Scene fields: Player, PlayerCamera (the renaming camera, inactive in play), BoardPosition
-// (the viewpoint), KeyBoardCanvas, ChangeAbleNameText (the sign's label, which the keyboard
-// types into), PlayerCanvas (on-screen controls), FpsCamera.
+// (the viewpoint), KeyBoardCanvas, ChangeAbleNameText (the sign's label, where the keyboard's
+// Submit puts the typed word), PlayerCanvas (on-screen controls), FpsCamera.
 #include "platform/scene/TypeRegistry.h"
 
 class NameManager : public ih::Component {
