@@ -1,5 +1,6 @@
 // The advertising manager across scene loads: one kept manager, a later copy removing itself,
-// the start-up calls to the service, and a reward that arrives after its wallet is gone.
+// the start-up calls to the service, the stored reward, and a reward that arrives after its
+// wallet is gone.
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
@@ -70,6 +71,20 @@ TEST_F(Ads, ARewardAfterItsWalletIsGonePaysNothingAndTouchesNothing) {
     engine.ads().watch_to_end();
     run_frames(engine, 0.1);
     EXPECT_EQ(engine.store().read_int("Coins"), 1000);
+}
+
+TEST_F(Ads, TheStoredRewardPaysAgainForALaterVideoShownWithoutOne) {
+    engine.store().write_int("Coins", 1000);
+    CoinManager::instance->RewardedPlay();
+    run_frames(engine, 0.1);
+    engine.ads().watch_to_end();
+    run_frames(engine, 0.1);
+    ASSERT_EQ(engine.store().read_int("Coins"), 1500);
+    AdsManager::ShowRewardedVideoAd();
+    run_frames(engine, 0.1);
+    engine.ads().watch_to_end();
+    run_frames(engine, 0.1);
+    EXPECT_EQ(engine.store().read_int("Coins"), 2000);
 }
 
 TEST_F(Ads, PauseIsForwardedToTheService) {

@@ -121,6 +121,18 @@ TEST_F(Lifecycle, InactiveObjectIsCreatedAtFirstActivationOnly) {
     EXPECT_EQ(take(), (std::vector<std::string>{"Q.start", "Q.physics", "Q.frame"}));
 }
 
+TEST_F(Lifecycle, ObjectHiddenBeforeItsFirstFrameStartsOnlyWhenShownAgain) {
+    load_file(R"({"objects": [{"name": "P", "components": [{"type": "Recorder", "label": "P"}]}]})");
+    engine.find_path("P")->set_active(false);
+    take();
+    engine.frame(1.0 / 60.0);
+    engine.frame(1.0 / 60.0);
+    EXPECT_TRUE(take().empty());
+    engine.find_path("P")->set_active(true);
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"P.activate", "P.start", "P.physics", "P.frame"}));
+}
+
 TEST_F(Lifecycle, CopyIsCreatedInsideTheCallAndStartedNextFrame) {
     load_file(R"({
       "objects": [{"name": "Holder", "components": [{"type": "Recorder", "label": "H", "activate_on_start": "@template:T"}]}],

@@ -1,0 +1,82 @@
+// Customers: the agent's arrival bound on a bare customer, and the front desk's decision on the
+// real gym scene, one membership wish and one pick at a time.
+#include <gtest/gtest.h>
+
+#include "customers/AiHandler.h"
+#include "customers/RegisterManager.h"
+#include "game/GameTestSupport.h"
+
+namespace {
+
+using game_test::run_frames;
+
+struct ArrivalRow {
+    const char* name;
+    glm::vec3 destination;  // the customer stands still at the origin
+    bool reported;
+};
+
+void PrintTo(const ArrivalRow& r, std::ostream* os) { *os << r.name; }
+
+class Arrival : public ::testing::TestWithParam<ArrivalRow> {};
+
+// No walkable floor: the agent stays where the customer is put, so only the distance decides.
+TEST_P(Arrival, IsReportedOnlyWithinOneUnitOfTheDestination) {
+    ih::Engine engine;
+    register_game_types(engine.types());
+    ih::LogCapture capture(engine.log());
+    game_test::load_scene_text(engine, R"({"objects": [{"name": "Customer", "components": [
+        {"type": "NavAgent"}, {"type": "AiHandler", "navMeshAgent": "@Customer:NavAgent"}]}]})");
+    engine.find_component<AiHandler>()->MoveToDestination(GetParam().destination);
+    run_frames(engine, 0.5);
+    EXPECT_EQ(game_test::count_lines(capture, ih::LogLevel::Info, "AI has reached its destination!"),
+              GetParam().reported ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, Arrival,
+                         ::testing::Values(ArrivalRow{"ExactlyOneAway", {1.0f, 0, 0}, true},
+                                           ArrivalRow{"OnePointTwoAway", {0, 0, 1.2f}, false},
+                                           ArrivalRow{"OnePointFiveOverhead", {0, 1.5f, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DecisionRow {
+    const char* name;
+    const char* wish;
+    const char* pick;
+    int fee;
+    bool counted;
+};
+
+void PrintTo(const DecisionRow& r, std::ostream* os) { *os << r.name; }
+
+class Decision : public ::testing::TestWithParam<DecisionRow> {};
+
+TEST_P(Decision, AMatchingPickPaysItsFeeAndCountsAnyOtherIsDeclined) {
+    const DecisionRow& row = GetParam();
+    ih::Engine engine;
+    register_game_types(engine.types());
+    for (const char* key : {"GymisPurchased", "NameChanged", "GarbageDone", "FirstReward", "FirstMachinePurchased", "Spot1"})
+        engine.store().write_int(key, 1);
+    engine.store().write_int("Coins", 1000);
+    engine.load_scene_file(game_test::gym_scene());
+    run_frames(engine, 0.1);
+    auto* desk = engine.find_component<RegisterManager>();
+    ASSERT_TRUE(desk && desk->Ri.alive()) << "the restore calls a registration customer";
+    desk->Ri->State = row.wish;
+
+    desk->Save(row.pick);
+    EXPECT_EQ(engine.store().read_int("Coins"), 1000 + row.fee);
+    EXPECT_EQ(engine.store().read_int("TotalRegisterd"), row.counted ? 1 : 0);
+    EXPECT_EQ(game_test::active(engine, "HUD/RegisterText"), row.counted);
+    EXPECT_EQ(game_test::active(engine, "HUD/DeclinedText"), !row.counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Memberships, Decision,
+                         ::testing::Values(DecisionRow{"Standard", "Standard", "Standard", 300, true},
+                                           DecisionRow{"LowClass", "LowClass", "LowClass", 150, true},
+                                           DecisionRow{"Vip", "Vip", "Vip", 500, true},
+                                           DecisionRow{"WrongMembership", "Vip", "Standard", 0, false},
+                                           DecisionRow{"OtherLetterCase", "Vip", "vip", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
