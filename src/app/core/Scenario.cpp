@@ -554,7 +554,7 @@ private:
         } else if (what == "log") {
             auto lines = capture_.lines();
             for (std::size_t i = log_mark_; i < lines.size(); ++i)
-                out_ << to_string(lines[i].level) << '\t' << lines[i].text << '\n';
+                out_ << to_string(lines[i].level) << '\t' << one_line(lines[i].text) << '\n';
         } else if (what == "events") {
             auto& events = engine_.analytics().events();
             for (std::size_t i = event_mark_; i < events.size(); ++i) out_ << events[i].name << '\n';
@@ -577,7 +577,8 @@ private:
         }
     }
 
-    static std::string quote(const std::string& s) { return "\"" + s + "\""; }
+    // Texts from the game go into the report on one line each, like the log's.
+    static std::string quote(const std::string& s) { return "\"" + one_line(s) + "\""; }
 
     void expect() {
         const auto& w = line_->words;

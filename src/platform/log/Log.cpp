@@ -33,10 +33,85 @@ void Log::remove_sink(int id) {
     std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `i` (no overlongs, surrogates or values past
+// U+10FFFF), or 0.
+std::size_t utf8_length(std::string_view s, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    std::size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+    if (n == 0 || c > 0xf4 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    unsigned char second = byte(i + 1);
+    if (c == 0xe0 && second < 0xa0) return 0;
+    if (c == 0xed && second >= 0xa0) return 0;
+    if (c == 0xf0 && second < 0x90) return 0;
+    if (c == 0xf4 && second >= 0x90) return 0;
+    return n;
+}
+
+bool plain(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
+
+// Hands `text` to `put` in pieces, plain runs as they are and the rest escaped.
+template <class Put>
+void escape_into(std::string_view text, Put put) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c >= 0x80 ? utf8_length(text, i) : 0;
+        bool c1 = n == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+        if (plain(c) || (n > 0 && !c1)) {
+            i += n > 0 ? n : 1;
+            continue;
+        }
+        put(text.substr(run, i - run));
+        if (c == '\n' || c == '\r' || c == '\t' || c == '\\') {
+            const char pair[2] = {'\\', c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : '\\'};
+            put(std::string_view(pair, 2));
+            i += 1;
+        } else if (c1) {  // U+0080..U+009F
+            auto low = static_cast<unsigned char>(text[i + 1]);
+            const char u[6] = {'\\', 'u', '0', '0', hex[low >> 4], hex[low & 15]};
+            put(std::string_view(u, 6));
+            i += 2;
+        } else {
+            const char x[4] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+            put(std::string_view(x, 4));
+            i += 1;
+        }
+        run = i;
+    }
+    put(text.substr(run));
+}
+
+// Writes `text` as one line (without its end) and returns the bytes written.
+std::size_t write_one_line(std::ostream& out, std::string_view text) {
+    std::size_t written = 0;
+    escape_into(text, [&](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        written += piece.size();
+    });
+    return written;
+}
+
+}  // namespace
+
+std::string one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    escape_into(text, [&](std::string_view piece) { out.append(piece); });
+    return out;
+}
+
 Log::Sink console_sink(LogLevel min_level, bool quiet) {
     return [min_level, quiet](const LogLine& line) {
         if (quiet || line.level < min_level) return;
-        std::cerr << to_string(line.level) << ": " << line.text << '\n';
+        std::cerr << to_string(line.level) << ": ";
+        write_one_line(std::cerr, line.text);
+        std::cerr << '\n';
     };
 }
 
@@ -68,9 +143,11 @@ Log::Sink file_sink(const std::filesystem::path& path) {
         gmtime_r(&now, &tm);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-        file->out << stamp << ' ' << to_string(line.level) << ' ' << line.text << '\n';
+        file->out << stamp << ' ' << to_string(line.level) << ' ';
+        std::size_t written = write_one_line(file->out, line.text);
+        file->out << '\n';
         file->out.flush();
-        file->size += std::strlen(stamp) + line.text.size() + 8;
+        file->size += std::strlen(stamp) + written + 8;
     };
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ih {
@@ -45,6 +46,12 @@ private:
     // Recursive: a sink may itself log.
     mutable std::recursive_mutex mutex_;
 };
+
+// The text as one line: control characters (C0, DEL, C1), backslashes and bytes that are not
+// UTF-8 become backslash escapes (\n, \t, \\, \x1b, \u0085), so text from outside - an
+// address, a name, a file - can neither end a line early nor forge one. The sinks that write
+// lines out use it; lines in memory keep their exact text.
+std::string one_line(std::string_view text);
 
 // Console sink: lines at or above `min_level` go to standard error; `quiet` drops everything.
 Log::Sink console_sink(LogLevel min_level, bool quiet = false);
