@@ -1,5 +1,6 @@
 // The test advertisements' layout and presses, on the real advertising service.
 #include "app/desktop/AdOverlay.h"
+#include "platform/ui/UiLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +81,13 @@ TEST(AdOverlay, TheCountdownRoundsUpSoZeroMeansPlayedOut) {
 TEST(AdOverlay, BannerAndCloseButtonStayInsideAnyWindow) {
     const glm::ivec2 screens[] = {{1280, 720}, {1920, 1080}, {720, 1280}, {3840, 1600}, {64, 64}};
     for (glm::ivec2 s : screens) {
-        float u = s.y / 1080.0f;
+        float u = std::min(s.x, s.y) / 1080.0f;  // the game's canvases use the same unit
         ScreenBox top = ad_banner_box(s, BannerPosition::Top), bottom = ad_banner_box(s, BannerPosition::Bottom);
         EXPECT_FLOAT_EQ(top.min.y, 0.0f);
         EXPECT_FLOAT_EQ(top.max.x - top.min.x, static_cast<float>(s.x));
-        EXPECT_NEAR(top.max.y, 90.0f * u, 0.01f);
+        EXPECT_NEAR(top.max.y, banner_height * u, 0.01f);
         EXPECT_FLOAT_EQ(bottom.max.y, static_cast<float>(s.y));
-        EXPECT_NEAR(bottom.max.y - bottom.min.y, 90.0f * u, 0.01f);
+        EXPECT_NEAR(bottom.max.y - bottom.min.y, banner_height * u, 0.01f);
         for (FullScreenAd kind : {FullScreenAd::Interstitial, FullScreenAd::RewardedVideo}) {
             ScreenBox b = ad_close_button(s, kind);
             EXPECT_GE(b.min.x, 0.0f);

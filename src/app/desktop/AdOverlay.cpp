@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/render/Fonts.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ih {
 
@@ -14,7 +15,8 @@ namespace {
 constexpr const char* close_mark = "\xE2\x9C\x95";  // the multiplication-style X
 constexpr const char* dot = " \xC2\xB7 ";
 
-float unit(glm::ivec2 screen) { return static_cast<float>(screen.y) / 1080.0f; }
+// The UI's reference unit: the screen's smaller side is 1080, as for the game's canvases.
+float unit(glm::ivec2 screen) { return static_cast<float>(std::min(screen.x, screen.y)) / reference_height; }
 
 ImVec2 im(glm::vec2 v) { return ImVec2(v.x, v.y); }
 
@@ -44,7 +46,7 @@ float draw_test_tag(ImDrawList& list, const Fonts& fonts, glm::vec2 left_centre,
 
 ScreenBox ad_banner_box(glm::ivec2 screen, BannerPosition position) {
     float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y);
-    float height = std::min(90.0f * unit(screen), h);
+    float height = std::min(banner_height * unit(screen), h);
     if (position == BannerPosition::Top) return {{0.0f, 0.0f}, {w, height}};
     return {{0.0f, h - height}, {w, h}};
 }

@@ -16,8 +16,8 @@ constexpr float mouse_degrees_per_count = 0.12f;
 
 // A game panel that covers much of the screen and has buttons wants the cursor: the mouse
 // is let go while it shows and taken back when it closes.
-bool ui_wants_pointer(const Engine& engine, glm::vec2 canvas) {
-    float screen_area = canvas.x * canvas.y;
+bool ui_wants_pointer(const Engine& engine, const UiFrame& frame) {
+    float screen_area = frame.canvas.x * frame.canvas.y;
     std::function<bool(const SceneObject&)> has_button = [&](const SceneObject& o) {
         if (!o.active_self()) return false;
         if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) return true;
@@ -31,7 +31,7 @@ bool ui_wants_pointer(const Engine& engine, glm::vec2 canvas) {
         if (in_canvas && o.get_component<Rect>()) {
             auto* image = o.get_component<Image>();
             if (image && image->enabled() && image->color.a > 0.3f) {
-                UiBox box = ui_box(o, canvas);
+                UiBox box = ui_box(o, frame);
                 glm::vec2 s = box.size();
                 if (s.x * s.y >= 0.3f * screen_area && has_button(o)) return true;
             }
@@ -55,13 +55,14 @@ void Client::update_frame_state() {
     device.screen_width = size.x;
     device.screen_height = size.y;
     device.refresh_rate = window_->refresh_rate();
+    device.display_density = window_->display_density();
 
     keyboard_shown_ = !engine_.find_with_tag("Keyboard").empty();
     if (keyboard_shown_ != (SDL_IsTextInputActive() == SDL_TRUE)) {
         if (keyboard_shown_) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
-    ui_modal_ = ui_wants_pointer(engine_, canvas_size(size.x, size.y));
+    ui_modal_ = ui_wants_pointer(engine_, ui_frame(engine_));
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && gameplay_input() && !ui_modal_;
     if (capture != captured_) {
         SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);

@@ -80,6 +80,15 @@ int Window::refresh_rate() const {
     return 60;
 }
 
+float Window::display_density() const {
+    float dpi = 0.0f;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f)) return 1.0f;
+    glm::ivec2 window = window_size(), drawable = drawable_size();
+    float hidpi = window.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(window.x) : 1.0f;
+    return std::clamp(dpi * hidpi / 160.0f, 1.0f, 4.0f);
+}
+
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void Window::set_fullscreen(bool on) {

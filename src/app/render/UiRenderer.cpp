@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/render/Fonts.h"
-#include "app/render/TextLayout.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -30,8 +30,7 @@ void collect_canvases(const SceneObject& obj, std::vector<const SceneObject*>& o
 
 }  // namespace
 
-void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float scale) const {
-    float px = text.size * scale;
+void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float px) const {
     if (px < 1.0f || text.text.empty()) return;
     ImFont* font = fonts_.pick(px);
     float k = px / font->FontSize;
@@ -53,21 +52,22 @@ void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min
     }
 }
 
-void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, glm::vec2 canvas, float scale, bool root) {
+void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiFrame& frame, bool root) {
     if (!obj.active_self()) return;
     if (!root && obj.get_component<Canvas>()) return;  // drawn in its own turn
-    UiBox box = ui_box(obj, canvas);
+    UiBox box = ui_box(obj, frame);
+    const float scale = frame.pixels_per_unit;
     glm::vec2 lo = box.min * scale, hi = box.max * scale;
     for (auto& c : obj.components()) {
         if (!c->enabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(c.get())) {
-            float r = std::min(image->corner_radius * scale, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
+            float r = std::min(image->corner_radius * ui_place(obj, frame).scale * scale, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
             list.AddRectFilled(ImVec2(lo.x, lo.y), ImVec2(hi.x, hi.y), to_imgui(image->color), std::max(0.0f, r));
         } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
-            if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, scale);
+            if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, text_pixels(obj, *text, frame));
         }
     }
-    for (auto& child : obj.children()) draw_object(list, *child, canvas, scale, false);
+    for (auto& child : obj.children()) draw_object(list, *child, frame, false);
 }
 
 void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::optional<glm::vec2> hover) {
@@ -76,15 +76,18 @@ void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::
     std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) {
         return a->template get_component<Canvas>()->order < b->template get_component<Canvas>()->order;
     });
-    glm::vec2 canvas = canvas_size(screen.x, screen.y);
-    float scale = static_cast<float>(screen.y) / reference_height;
+    const Device& device = engine.device();
+    const AdsService& ads = engine.ads();
+    UiFrame frame = ui_frame(screen.x, screen.y, device.display_density,
+                             ads.banner_visible() && ads.banner_position() == BannerPosition::Top);
+    const float scale = frame.pixels_per_unit;
     for (auto* c : canvases)
-        if (c->active_in_hierarchy()) draw_object(list, *c, canvas, scale, true);
+        if (c->active_in_hierarchy()) draw_object(list, *c, frame, true);
     if (hover) {
         if (Button* b = button_at(engine, *hover)) {
-            UiBox box = ui_box(b->object(), canvas);
+            UiBox box = ui_box(b->object(), frame);
             float r = 0;
-            if (auto* image = b->object().get_component<Image>()) r = image->corner_radius * scale;
+            if (auto* image = b->object().get_component<Image>()) r = image->corner_radius * ui_place(b->object(), frame).scale * scale;
             list.AddRectFilled(ImVec2(box.min.x * scale, box.min.y * scale), ImVec2(box.max.x * scale, box.max.y * scale),
                                IM_COL32(255, 255, 255, 36), r);
         }

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/render/TextLayout.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Markup.h"
 

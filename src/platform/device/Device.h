@@ -22,6 +22,7 @@ public:
     int screen_width = 1920;
     int screen_height = 1080;
     int refresh_rate = 60;
+    float display_density = 1.0f;  // pixels per 160 dpi: 1 on a desktop monitor, 2 to 4 on phones
     int target_frame_rate = -1;   // -1: the platform's default
     int sleep_timeout = -2;       // -2: the system setting, -1: never sleep
     float sound_volume = 1.0f;    // global volume, 0 mutes everything

@@ -1,7 +1,8 @@
 #pragma once
-// The root of a user-interface panel tree. Its objects are laid out in the 1920x1080 reference
-// space (height fixed at 1080, width following the window's aspect), y down, and drawn in
-// hierarchy order over the 3D view. Field set by the scene: "order" (higher draws on top).
+// The root of a user-interface panel tree. Its objects are laid out in reference units (the
+// screen's smaller side is 1080, see UiLayout.h), y down, and drawn in hierarchy order over the
+// 3D view. Fields set by the scene: "order" (higher draws on top), "below_banner" (the canvas
+// starts under the top advertising banner while one shows).
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -9,15 +10,17 @@ namespace ih {
 class Canvas : public Component {
 public:
     static constexpr const char* type_name = "Canvas";
-    static void describe(Describe<Canvas>& d) { d.field("order", &Canvas::order); }
+    static void describe(Describe<Canvas>& d) { d.field("order", &Canvas::order).field("below_banner", &Canvas::below_banner); }
 
     int order = 0;
+    bool below_banner = false;
 };
 
 // A rectangle in the reference space, relative to the parent's rectangle. Fields set by the
 // scene: "anchor_min", "anchor_max" (0..1 of the parent, (0,0) top-left), "pivot" (0..1 of
 // itself), "position" (pivot offset from the anchors, reference pixels) and "size" (added to
-// the anchors' span, so stretched rects use it as a margin).
+// the anchors' span, so stretched rects use it as a margin), "fit" (when it is larger than its
+// parent, it shrinks with everything inside it until it fits, and is kept inside the parent).
 class Rect : public Component {
 public:
     static constexpr const char* type_name = "Rect";
@@ -26,7 +29,8 @@ public:
             .field("anchor_max", &Rect::anchor_max)
             .field("pivot", &Rect::pivot)
             .field("position", &Rect::position)
-            .field("size", &Rect::size);
+            .field("size", &Rect::size)
+            .field("fit", &Rect::fit);
     }
 
     glm::vec2 anchor_min{0.5f};
@@ -34,6 +38,7 @@ public:
     glm::vec2 pivot{0.5f};
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f};
+    bool fit = false;
 };
 
 // A filled, optionally rounded rectangle. Fields: "color", "corner_radius" (reference pixels).
@@ -47,7 +52,8 @@ public:
 };
 
 // A text label; the text understands colour markup (<color=Red>..</color>, <color=#RRGGBB>).
-// Fields: "text", "color", "size" (reference pixels), "align" (left, center, right).
+// Fields: "text", "color", "size" (reference pixels, drawn never below the readable minimum),
+// "align" (left, center, right). Text wraps at spaces inside its box.
 // A label on an object without a Rect is drawn in the world at the object's position, facing
 // along its forward, "size" then in centimetres of letter height.
 class Text : public Component {

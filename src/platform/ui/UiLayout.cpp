@@ -1,11 +1,14 @@
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Markup.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ih {
 
@@ -16,23 +19,196 @@ void Button::press() {
 
 glm::vec2 canvas_size(int screen_w, int screen_h) {
     if (screen_h <= 0 || screen_w <= 0) return {reference_width, reference_height};
-    return {reference_height * static_cast<float>(screen_w) / static_cast<float>(screen_h), reference_height};
+    float w = static_cast<float>(screen_w), h = static_cast<float>(screen_h);
+    return glm::vec2(w, h) * (reference_height / std::min(w, h));
 }
 
-UiBox ui_box(const SceneObject& obj, glm::vec2 canvas) {
-    UiBox parent{{0, 0}, canvas};
-    if (obj.parent() && !obj.get_component<Canvas>()) parent = ui_box(*obj.parent(), canvas);
+UiFrame ui_frame(int screen_w, int screen_h, float density, bool banner_on_top) {
+    UiFrame f;
+    f.canvas = canvas_size(screen_w, screen_h);
+    if (screen_w > 0 && screen_h > 0) f.pixels_per_unit = static_cast<float>(std::min(screen_w, screen_h)) / reference_height;
+    density = std::max(1.0f, density);
+    f.min_text_pixels = readable_text_pixels * density;
+    f.min_button_pixels = touch_target_pixels * density;
+    if (banner_on_top) f.top_inset = banner_height;
+    return f;
+}
+
+UiFrame ui_frame(Engine& engine) {
+    const Device& d = engine.device();
+    const AdsService& ads = engine.ads();
+    return ui_frame(d.screen_width, d.screen_height, d.display_density,
+                    ads.banner_visible() && ads.banner_position() == BannerPosition::Top);
+}
+
+UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
+    UiPlacement parent;
+    if (auto* canvas = obj.get_component<Canvas>()) {
+        parent.box = {{0.0f, canvas->below_banner ? frame.top_inset : 0.0f}, frame.canvas};
+    } else if (obj.parent()) {
+        parent = ui_place(*obj.parent(), frame);
+    } else {
+        parent.box = {{0.0f, 0.0f}, frame.canvas};
+    }
     const Rect* r = obj.get_component<Rect>();
     if (!r) return parent;
-    glm::vec2 span = parent.size();
-    glm::vec2 a0 = parent.min + span * r->anchor_min;
-    glm::vec2 a1 = parent.min + span * r->anchor_max;
-    glm::vec2 size = (a1 - a0) + r->size;
-    glm::vec2 pivot_at = a0 + (a1 - a0) * r->pivot + r->position;
-    UiBox box;
-    box.min = pivot_at - size * r->pivot;
-    box.max = box.min + size;
-    return box;
+    const float k = parent.scale;
+    glm::vec2 span = parent.box.size();
+    glm::vec2 a0 = parent.box.min + span * r->anchor_min;
+    glm::vec2 a1 = parent.box.min + span * r->anchor_max;
+    glm::vec2 size = glm::max((a1 - a0) + r->size * k, glm::vec2(0.0f));
+    glm::vec2 pivot_at = a0 + (a1 - a0) * r->pivot + r->position * k;
+    UiPlacement out;
+    out.scale = k;
+    if (r->fit) {
+        float f = 1.0f;
+        for (int axis = 0; axis < 2; ++axis)
+            if (size[axis] > span[axis] && size[axis] > 0.0f) f = std::min(f, std::max(0.0f, span[axis]) / size[axis]);
+        size *= f;
+        out.scale = k * f;
+    }
+    out.box.min = pivot_at - size * r->pivot;
+    out.box.max = out.box.min + size;
+    if (r->fit) {
+        // Slid back inside the parent: a fitted box is never cut by the screen's edge.
+        glm::vec2 shift = glm::max(parent.box.min - out.box.min, glm::vec2(0.0f)) +
+                          glm::min(parent.box.max - out.box.max, glm::vec2(0.0f));
+        out.box.min += shift;
+        out.box.max += shift;
+    }
+    return out;
+}
+
+UiBox ui_box(const SceneObject& obj, const UiFrame& frame) { return ui_place(obj, frame).box; }
+
+UiBox ui_box(const SceneObject& obj, glm::vec2 canvas) {
+    UiFrame frame;
+    frame.canvas = canvas;
+    return ui_box(obj, frame);
+}
+
+float text_pixels(const SceneObject& obj, const Text& text, const UiFrame& frame) {
+    return std::max(text.size * ui_place(obj, frame).scale * frame.pixels_per_unit, frame.min_text_pixels);
+}
+
+namespace {
+
+// DejaVu Sans advance widths of the printable ASCII characters, in 1/2048 of the letter size.
+// Anything else counts as a full em, wider than nearly every glyph of the font.
+constexpr std::array<unsigned short, 95> dejavu_advances = {
+    651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,
+    1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087,
+    2048, 1401, 1405, 1430, 1577, 1294, 1178, 1587, 1540, 604,  604,  1343, 1141, 1767, 1532, 1612,
+    1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403, 1251, 1403, 799,  690,  799,  1716, 1024,
+    1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186, 569,  1995, 1298, 1253,
+    1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
+
+// The renderer's line height, in letter heights.
+constexpr float line_spacing = 1.15f;
+
+}  // namespace
+
+float estimated_text_width(const std::string& text, float pixels) {
+    float units = 0.0f;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned cp = next_code_point(text, i);
+        units += cp >= 32 && cp < 127 ? dejavu_advances[cp - 32] : 2048.0f;
+    }
+    return units * pixels / 2048.0f;
+}
+
+bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame) {
+    float px = text_pixels(obj, text, frame);
+    glm::vec2 box = ui_box(obj, frame).size() * frame.pixels_per_unit;
+    auto lines = layout_lines(parse_markup(text.text, text.color), box.x + 0.5f,
+                              [&](std::string_view s) { return estimated_text_width(std::string(s), px); });
+    for (auto& line : lines)
+        if (line.width > box.x + 0.5f) return false;
+    return static_cast<float>(lines.size()) * px * line_spacing <= box.y + 1.0f;
+}
+
+namespace {
+
+const SceneObject* canvas_of(const SceneObject& obj) {
+    for (const SceneObject* o = &obj; o; o = o->parent())
+        if (o->get_component<Canvas>()) return o;
+    return nullptr;
+}
+
+bool inside(const SceneObject& obj, const SceneObject& root) {
+    for (const SceneObject* o = &obj; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
+// The control an object belongs to: its nearest button, or itself. A button's own parts
+// (its fill, highlight and label) lie over each other by design.
+const SceneObject& control_of(const SceneObject& obj) {
+    for (const SceneObject* o = &obj; o && !o->get_component<Canvas>(); o = o->parent())
+        if (o->get_component<Button>()) return *o;
+    return obj;
+}
+
+bool is_element(const SceneObject& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->color.a > 0.0f) return true;
+        if (auto* text = dynamic_cast<const Text*>(c.get()); text && !strip_markup(text->text).empty()) return true;
+        if (dynamic_cast<const Button*>(c.get())) return true;
+    }
+    return false;
+}
+
+std::string box_text(const UiBox& b) {
+    auto n = [](float v) { return std::to_string(static_cast<int>(v)); };
+    return "(" + n(b.min.x) + "," + n(b.min.y) + ")-(" + n(b.max.x) + "," + n(b.max.y) + ")";
+}
+
+}  // namespace
+
+std::string onscreen_problem(const SceneObject& obj, const UiFrame& frame) {
+    if (!obj.active_in_hierarchy()) return "hidden";
+    const SceneObject* canvas = canvas_of(obj);
+    if (!canvas) return "not on a canvas";
+    UiBox box = ui_box(obj, frame);
+    UiBox px{box.min * frame.pixels_per_unit, box.max * frame.pixels_per_unit};
+    glm::vec2 screen = frame.canvas * frame.pixels_per_unit;
+    const float slack = 0.5f;
+    if (px.min.x < -slack || px.min.y < -slack || px.max.x > screen.x + slack || px.max.y > screen.y + slack)
+        return "off the screen at " + box_text(px) + " on a " + box_text({{0, 0}, screen}) + " screen";
+    glm::vec2 size = px.size();
+    if (obj.get_component<Button>() && std::min(size.x, size.y) < frame.min_button_pixels - slack)
+        return "a button of " + box_text(px) + ", smaller than " + std::to_string(static_cast<int>(frame.min_button_pixels)) +
+               " pixels";
+    if (size.x < 1.0f || size.y < 1.0f) return "no size at " + box_text(px);
+    // Its own label and the labels that share its box.
+    std::function<std::string(const SceneObject&, bool)> labels = [&](const SceneObject& o, bool self) -> std::string {
+        if (!o.active_self() || (!self && o.get_component<Rect>())) return "";
+        if (auto* t = o.get_component<Text>(); t && t->enabled() && !text_fits(o, *t, frame))
+            return "the text \"" + strip_markup(t->text) + "\" runs out of its box " + box_text(px);
+        for (auto& c : o.children())
+            if (auto p = labels(*c, false); !p.empty()) return p;
+        return "";
+    };
+    if (auto p = labels(obj, true); !p.empty()) return p;
+    // Anything drawn over it. (What lies under it is checked from the other side: the sweeps
+    // check every button and label.)
+    const SceneObject& own = control_of(obj);
+    bool after = false;
+    std::string covered;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        if (!covered.empty() || !o.active_self()) return;
+        if (&o != canvas && o.get_component<Canvas>()) return;  // a nested canvas draws in its own turn
+        if (&o == &own) {
+            after = true;
+            return;  // its own parts
+        }
+        if (after && !inside(own, o) && is_element(o) && ui_box(o, frame).overlaps(box)) covered = "covered by " + o.path();
+        for (auto& c : o.children()) walk(*c);
+    };
+    walk(*canvas);
+    return covered;
 }
 
 void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit) {
@@ -63,9 +239,9 @@ Button* topmost(Engine& engine, const std::function<bool(Button&)>& wanted) {
 }  // namespace
 
 Button* button_at(Engine& engine, glm::vec2 pixel) {
-    glm::vec2 canvas = canvas_size(engine.device().screen_width, engine.device().screen_height);
-    glm::vec2 p = pixel * (reference_height / static_cast<float>(std::max(1, engine.device().screen_height)));
-    return topmost(engine, [&](Button& b) { return ui_box(b.object(), canvas).contains(p); });
+    UiFrame frame = ui_frame(engine);
+    glm::vec2 p = pixel / frame.pixels_per_unit;
+    return topmost(engine, [&](Button& b) { return ui_box(b.object(), frame).contains(p); });
 }
 
 Button* topmost_button_calling(Engine& engine, const std::string& operation, const std::string* arg) {

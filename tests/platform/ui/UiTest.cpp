@@ -133,6 +133,168 @@ TEST(UiLayout, NestedRectsAndWideWindows) {
     EXPECT_EQ(wide.max, glm::vec2(2560, 1080));
 }
 
+// ---- adapting to the screen ----------------------------------------------------------------
+
+TEST(UiLayout, TheSmallerSideOfTheScreenIs1080Units) {
+    struct Case {
+        glm::ivec2 screen;
+        glm::vec2 canvas;
+        float pixels_per_unit;
+    };
+    for (const Case& c : {Case{{1920, 1080}, {1920, 1080}, 1.0f}, Case{{1280, 720}, {1920, 1080}, 720.0f / 1080},
+                          Case{{720, 1280}, {1080, 1920}, 720.0f / 1080}, Case{{1080, 2400}, {1080, 2400}, 1.0f},
+                          Case{{1024, 768}, {1440, 1080}, 768.0f / 1080}, Case{{3440, 1440}, {2580, 1080}, 1440.0f / 1080},
+                          Case{{0, 0}, {1920, 1080}, 1.0f}}) {
+        UiFrame f = ui_frame(c.screen.x, c.screen.y);
+        EXPECT_NEAR(f.canvas.x, c.canvas.x, 0.01f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(f.canvas.y, c.canvas.y, 0.01f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_FLOAT_EQ(f.pixels_per_unit, c.pixels_per_unit);
+    }
+    // Denser displays ask for larger letters and buttons; a desktop monitor never for less.
+    EXPECT_FLOAT_EQ(ui_frame(1080, 1920, 3.0f).min_text_pixels, 3 * readable_text_pixels);
+    EXPECT_FLOAT_EQ(ui_frame(1080, 1920, 3.0f).min_button_pixels, 3 * touch_target_pixels);
+    EXPECT_FLOAT_EQ(ui_frame(1920, 1080, 0.6f).min_text_pixels, readable_text_pixels);
+}
+
+class Fitting : public ::testing::Test {
+protected:
+    Fitting() {
+        SceneObject& c = engine.create_object("Canvas");
+        canvas = &engine.add_component<Canvas>(c);
+        // A keyboard-like strip along the bottom, wider than a portrait phone.
+        SceneObject& board = engine.create_object("Board", &c);
+        board_rect = &add_rect(engine, board, {0.5, 1}, {0.5, 1}, {0.5, 1}, {0, -20}, {1700, 400});
+        board_rect->fit = true;
+        SceneObject& key = engine.create_object("Key", &board);
+        add_rect(engine, key, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {150, 90});
+        label = &engine.add_component<Text>(key);
+        label->size = 36;
+        label->text = "Q";
+        SceneObject& inner = engine.create_object("Fill", &key);
+        add_rect(engine, inner, {0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {-10, -10});
+    }
+    UiBox box(const std::string& path, const UiFrame& f) { return ui_box(*engine.find_path(path), f); }
+
+    Engine engine;
+    Canvas* canvas = nullptr;
+    Rect* board_rect = nullptr;
+    Text* label = nullptr;
+};
+
+TEST_F(Fitting, AFitRectShrinksWithItsContentsToItsParent) {
+    UiFrame portrait = ui_frame(720, 1280);  // 1080 x 1920 units
+    const float k = 1080.0f / 1700.0f;
+    UiBox board = box("Canvas/Board", portrait);
+    EXPECT_NEAR(board.min.x, 0.0f, 0.01f);
+    EXPECT_NEAR(board.max.x, 1080.0f, 0.01f);
+    EXPECT_NEAR(board.max.y, 1920.0f - 20.0f, 0.01f) << "the offset is the parent's, not shrunk";
+    EXPECT_NEAR(board.size().y, 400.0f * k, 0.01f) << "the aspect is kept";
+    UiBox key = box("Canvas/Board/Key", portrait);
+    EXPECT_NEAR(key.min.x, 100.0f * k, 0.01f);
+    EXPECT_NEAR(key.size().x, 150.0f * k, 0.01f);
+    EXPECT_NEAR(box("Canvas/Board/Key/Fill", portrait).size().x, 140.0f * k, 0.01f) << "margins shrink too";
+    EXPECT_NEAR(text_pixels(*engine.find_path("Canvas/Board/Key"), *label, portrait), 36.0f * k * 720.0f / 1080, 0.01f);
+
+    // Where it fits it keeps its size; it never grows.
+    UiFrame wide = ui_frame(2560, 1080);
+    EXPECT_FLOAT_EQ(box("Canvas/Board", wide).size().x, 1700.0f);
+    EXPECT_FLOAT_EQ(box("Canvas/Board/Key", wide).size().x, 150.0f);
+
+    // Pushed past an edge, it is slid back inside; without "fit" it would be cut.
+    board_rect->position = {900, -20};
+    UiBox pushed = box("Canvas/Board", wide);
+    EXPECT_FLOAT_EQ(pushed.max.x, 2560.0f);
+    EXPECT_FLOAT_EQ(pushed.min.x, 860.0f);
+    board_rect->fit = false;
+    EXPECT_GT(box("Canvas/Board", wide).max.x, 2560.0f);
+}
+
+TEST_F(Fitting, LettersStayReadableAndBannerCanvasesStartBelowIt) {
+    UiFrame small = ui_frame(400, 700);  // 36 units at 0.37 pixels per unit would be 13 pixels
+    EXPECT_FLOAT_EQ(text_pixels(*engine.find_path("Canvas/Board/Key"), *label, small), readable_text_pixels);
+    label->size = 200;
+    UiFrame big = ui_frame(1920, 1080);
+    EXPECT_FLOAT_EQ(text_pixels(*engine.find_path("Canvas/Board/Key"), *label, big), 200.0f);
+
+    UiFrame banner = ui_frame(1920, 1080, 1.0f, true);
+    EXPECT_FLOAT_EQ(box("Canvas", banner).min.y, 0.0f) << "a canvas that does not ask covers the screen";
+    canvas->below_banner = true;
+    EXPECT_FLOAT_EQ(box("Canvas", banner).min.y, banner_height);
+    EXPECT_FLOAT_EQ(box("Canvas", big).min.y, 0.0f) << "no banner, no gap";
+}
+
+TEST(UiLayout, TextWrapsAtSpacesAndMustStayInItsBox) {
+    Engine engine;
+    SceneObject& c = engine.create_object("Canvas");
+    engine.add_component<Canvas>(c);
+    SceneObject& o = engine.create_object("Label", &c);
+    Rect& r = add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 100});
+    Text& t = engine.add_component<Text>(o);
+    t.size = 36;
+    UiFrame f = ui_frame(1920, 1080);
+    EXPECT_NEAR(estimated_text_width("Hello", 20.48f), (1540 + 1260 + 569 + 569 + 1253) / 100.0f, 0.01f);
+
+    t.text = "Register customers";  // about 330 pixels on one line, two lines of 41 fit in 100
+    EXPECT_TRUE(text_fits(o, t, f));
+    t.text = "<color=#5BD16B>Register</color> customers";
+    EXPECT_TRUE(text_fits(o, t, f)) << "colour tags take no room";
+    t.text = "Register customers at the desk";  // three lines: 124 pixels
+    EXPECT_FALSE(text_fits(o, t, f));
+    t.text = "Membershipcounters";  // one word of 380 pixels, wider than the box
+    EXPECT_FALSE(text_fits(o, t, f));
+    r.size = {400, 50};
+    EXPECT_TRUE(text_fits(o, t, f));
+    t.text = "";
+    EXPECT_TRUE(text_fits(o, t, f));
+}
+
+TEST(UiLayout, OnscreenMeansWhollyVisibleLargeEnoughAndUncovered) {
+    Engine engine;
+    SceneObject& c = engine.create_object("Canvas");
+    engine.add_component<Canvas>(c);
+    auto element = [&](const std::string& name, SceneObject& parent, glm::vec2 pos, glm::vec2 size) -> SceneObject& {
+        SceneObject& o = engine.create_object(name, &parent);
+        add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, pos, size);
+        engine.add_component<Image>(o);
+        return o;
+    };
+    SceneObject& panel = element("Panel", c, {100, 100}, {800, 600});
+    SceneObject& ok = element("Ok", panel, {50, 50}, {200, 80});
+    engine.add_component<Button>(ok);
+    SceneObject& label = engine.create_object("Label", &ok);  // no Rect: the button's box
+    engine.add_component<Text>(label).text = "OK";
+    SceneObject& tiny = element("Tiny", panel, {300, 50}, {20, 20});
+    engine.add_component<Button>(tiny);
+    SceneObject& edge = element("Edge", c, {1850, 10}, {100, 50});
+    SceneObject& title = element("Title", panel, {50, 200}, {300, 60});
+    engine.add_component<Text>(title).text = "A title";
+    SceneObject& cover = element("Cover", c, {0, 280}, {400, 100});  // drawn after the panel
+
+    UiFrame f = ui_frame(1920, 1080);
+    EXPECT_EQ(onscreen_problem(ok, f), "") << "its label and its panel are its own";
+    EXPECT_EQ(onscreen_problem(label, f), "");
+    EXPECT_NE(onscreen_problem(tiny, f).find("smaller than 32 pixels"), std::string::npos) << onscreen_problem(tiny, f);
+    EXPECT_EQ(onscreen_problem(tiny, ui_frame(3840, 2160)), "") << "twice the pixels, large enough";
+    EXPECT_NE(onscreen_problem(edge, f).find("off the screen"), std::string::npos) << onscreen_problem(edge, f);
+    EXPECT_EQ(onscreen_problem(edge, ui_frame(2560, 1080)), "");
+    EXPECT_EQ(onscreen_problem(title, f), "covered by Canvas/Cover");
+    EXPECT_EQ(onscreen_problem(cover, f), "") << "what lies under it is the other's problem";
+    cover.set_active(false);
+    EXPECT_EQ(onscreen_problem(title, f), "");
+    title.get_component<Text>()->text = "A title far too long to stay inside its box of 300 units";
+    EXPECT_NE(onscreen_problem(title, f).find("runs out of its box"), std::string::npos);
+    panel.set_active(false);
+    EXPECT_EQ(onscreen_problem(ok, f), "hidden");
+
+    // Presses land by the same layout on a portrait screen.
+    panel.set_active(true);
+    engine.device().screen_width = 720;
+    engine.device().screen_height = 1280;
+    const float ppu = 720.0f / 1080;
+    EXPECT_EQ(button_at(engine, (glm::vec2(250, 190)) * ppu), ok.get_component<Button>());
+    EXPECT_EQ(button_at(engine, (glm::vec2(250, 190) + glm::vec2(205, 0)) * ppu), nullptr);
+}
+
 // ---- buttons and event lists ----------------------------------------------------------------
 
 std::vector<std::string>* journal = nullptr;

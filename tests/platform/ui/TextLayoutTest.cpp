@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/render/TextLayout.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ih {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/render/TextLayout.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ih {
 
