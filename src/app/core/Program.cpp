@@ -135,7 +135,9 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window)
         if (options.headless) return run_scenario(*engine, script, std::cout);
         return window(options, *engine, options.scripted() ? &script : nullptr);
     } catch (const StoreError& e) {
-        std::cerr << "ironhouse: " << e.what() << "\nThe file was left untouched.\n";
+        // A refused file was not changed; a failed write stopped the game, the message says
+        // what was saved.
+        std::cerr << "ironhouse: " << e.what() << '\n' << (e.untouched() ? "The file was left untouched.\n" : "");
         return 2;
     } catch (const std::exception& e) {
         // SceneError and the window's own failures alike: say what, exit 2.
