@@ -106,8 +106,12 @@ void check_grammar(const ScenarioLine& l, const std::string& where) {
         need(n == 2, "load SCENE");
     } else if (verb == "wait") {
         need(n == 2 && is_number(w[1], false) && std::stod(w[1]) >= 0, "wait SECONDS");
-    } else if (verb == "look" || verb == "walk") {
-        need(n == 2, verb + " TARGET");
+    } else if (verb == "look") {
+        bool at_point = n == 6 && w[2] == "from" && is_number(w[3], false) && is_number(w[4], false) &&
+                        is_number(w[5], false);
+        need(n == 2 || (n == 4 && w[2] == "from") || at_point, "look TARGET [from PLACE | from X Y Z]");
+    } else if (verb == "walk") {
+        need(n == 2, "walk TARGET");
     } else if (verb == "act" || verb == "mark") {
         need(n == 1, verb);
     } else if (verb == "press") {
@@ -391,6 +395,10 @@ private:
             return;
         }
         if (verb == "print") return print(arg(1));
+        if (verb == "look" && line_->words.size() == 4)
+            return look_from(target_object(arg(1)), target_object(arg(3)).transform().position());
+        if (verb == "look" && line_->words.size() == 6)
+            return look_from(target_object(arg(1)), {std::stof(arg(3)), std::stof(arg(4)), std::stof(arg(5))});
         if (verb == "look") return look(target_object(arg(1)));
         if (verb == "walk") return walk(arg(1));
         if (verb == "act") return act();
@@ -411,18 +419,20 @@ private:
 
     FirstPersonController* player() { return engine_.find_component<FirstPersonController>(); }
 
+    // The player's eye, or the active camera when there is no player.
+    SceneObject& eye_object() {
+        FirstPersonController* p = player();
+        if (p && p->camera.alive()) return *p->camera;
+        Camera* cam = engine_.active_camera();
+        if (!cam) throw Stop("expected a player or a camera to look with, got none");
+        return cam->object();
+    }
+
     // Puts the player's eye 2 m in front of the target's collider centre (on the side the player
     // stands), facing it; the body keeps its height.
     void look(SceneObject& target) {
         glm::vec3 centre = aim_point(target);
-        FirstPersonController* p = player();
-        SceneObject* eye_obj = p && p->camera.alive() ? p->camera.get() : nullptr;
-        if (!eye_obj) {
-            Camera* cam = engine_.active_camera();
-            if (!cam) throw Stop("expected a player or a camera to look with, got none");
-            eye_obj = &cam->object();
-        }
-        glm::vec3 eye = eye_obj->transform().position();
+        glm::vec3 eye = eye_object().transform().position();
         glm::vec3 side = eye - centre;
         side.y = 0.0f;
         if (glm::length(side) < 1e-3f) side = -target.transform().forward();
@@ -430,16 +440,29 @@ private:
         if (glm::length(side) < 1e-3f) side = glm::vec3(0, 0, -1);
         glm::vec3 new_eye = centre + glm::normalize(side) * 2.0f;
         new_eye.y = eye.y;
+        aim(new_eye, centre);
+    }
+
+    // Stands the player on the place (its x and z; the body keeps its height), facing the
+    // target's collider centre however far it is and whatever lies between.
+    void look_from(SceneObject& target, glm::vec3 at) {
+        glm::vec3 eye = eye_object().transform().position();
+        aim(glm::vec3(at.x, eye.y, at.z), aim_point(target));
+    }
+
+    void aim(glm::vec3 new_eye, glm::vec3 centre) {
+        SceneObject& eye_obj = eye_object();
+        glm::vec3 eye = eye_obj.transform().position();
         glm::vec3 dir = centre - new_eye;
         float yaw = glm::degrees(std::atan2(dir.x, dir.z));
         float pitch = glm::degrees(std::atan2(dir.y, glm::length(glm::vec2(dir.x, dir.z))));
-        if (p) {
+        if (FirstPersonController* p = player(); p && &eye_obj == p->camera.get()) {
             Transform& body = p->object().transform();
             body.set_position(body.position() + (new_eye - eye));
             p->set_view(yaw, pitch);
         } else {
-            eye_obj->transform().set_position(new_eye);
-            eye_obj->transform().set_rotation(quat_from_euler_degrees({-pitch, yaw, 0.0f}));
+            eye_obj.transform().set_position(new_eye);
+            eye_obj.transform().set_rotation(quat_from_euler_degrees({-pitch, yaw, 0.0f}));
         }
     }
 
