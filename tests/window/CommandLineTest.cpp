@@ -31,6 +31,25 @@ TEST(CommandLine, WindowFlags) {
     EXPECT_DOUBLE_EQ(o.presses[1].at, 1.25);
 }
 
+TEST(CommandLine, TouchFlagsNameTheFingerAndWhatItDoes) {
+    auto r = parse({"--after", "2", "--touch", "down,0,300,500", "--touch", "move,1,310.5,480@1.5", "--touch", "up,9,0,0@2"});
+    ASSERT_EQ(r.error, "");
+    const auto& t = r.options.touches;
+    ASSERT_EQ(t.size(), 3u);
+    using K = Options::Touch::Kind;
+    EXPECT_EQ(t[0].kind, K::Down);
+    EXPECT_EQ(t[0].finger, 0);
+    EXPECT_FLOAT_EQ(t[0].x, 300);
+    EXPECT_DOUBLE_EQ(t[0].at, 0.5);
+    EXPECT_EQ(t[1].kind, K::Move);
+    EXPECT_EQ(t[1].finger, 1);
+    EXPECT_FLOAT_EQ(t[1].x, 310.5f);
+    EXPECT_FLOAT_EQ(t[1].y, 480);
+    EXPECT_DOUBLE_EQ(t[1].at, 1.5);
+    EXPECT_EQ(t[2].kind, K::Up);
+    EXPECT_EQ(t[2].finger, 9);
+}
+
 TEST(CommandLine, DefaultsPlayTheGymInTheRememberedWindow) {
     auto r = parse({});
     ASSERT_EQ(r.error, "");
@@ -64,6 +83,15 @@ TEST(CommandLine, BadWindowFlagsAreRefusedWithAReason) {
         {{"--press-at", "10"}, "X,Y"},
         {{"--press-at", "10,20@later"}, "X,Y"},
         {{"--press-at", "-1,20"}, "X,Y"},
+        {{"--touch", "down,1,10,20"}, "--touch needs --after"},
+        {{"--after", "1", "--touch", "press,1,10,20"}, "down|move|up"},
+        {{"--after", "1", "--touch", "down,10,10,20"}, "finger 0 to 9"},
+        {{"--after", "1", "--touch", "down,-1,10,20"}, "finger 0 to 9"},
+        {{"--after", "1", "--touch", "up,1,10"}, "down|move|up"},
+        {{"--after", "1", "--touch", "move,1"}, "down|move|up"},
+        {{"--after", "1", "--touch", "down,,10,20"}, "down|move|up"},
+        {{"--after", "1", "--touch", "down,1,10,20@x"}, "down|move|up"},
+        {{"--headless", "--scenario", "a.scn", "--touch", "down,1,10,20"}, "not --headless"},
         {{"--scene", ""}, "--scene needs"},
         {{"--headless", "--scenario", "a.scn", "--size", "800x600"}, "not --headless"},
         {{"--headless", "--scenario", "a.scn", "--scene", "gym"}, "not --headless"},
@@ -89,7 +117,7 @@ TEST(CommandLine, AScriptInTheWindowTakesScreenshotsAndPressesWithoutAfter) {
 
 TEST(CommandLine, UsageNamesTheWindowFlags) {
     std::string usage = usage_text();
-    for (const char* flag : {"--size", "--fullscreen", "--scene", "--screenshot", "--after", "--press-at", "--autoplay", "--ads"})
+    for (const char* flag : {"--size", "--fullscreen", "--scene", "--screenshot", "--after", "--press-at", "--touch", "--autoplay", "--ads"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

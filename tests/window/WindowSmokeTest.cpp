@@ -1,14 +1,17 @@
 // The real program in a real (virtual) window: it draws the test scene, writes a screenshot,
 // and a click sent through the window's events presses a button; then the real game: the
 // consent at the first launch, the gym behind a test banner, a scripted walk to the sale sign
-// and a click on its USE button, and a full-screen advertisement that keeps presses to itself.
+// and a click on its USE button, and a full-screen advertisement that keeps presses to itself;
+// touch, with fingers sent through the window's events: joystick, look pad, both, and taps.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <glm/glm.hpp>
 #define GLM_ENABLE_EXPERIMENTAL
@@ -77,6 +80,9 @@ size_t colour_count(const Picture& pic) {
 }
 
 bool is_panel_blue(glm::ivec3 c) { return c.b > 150 && c.r < 80 && c.g < 120; }
+bool is_light(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool is_dark(glm::ivec3 c) { return c.r < 90 && c.g < 90 && c.b < 100; }
+bool is_red(glm::ivec3 c) { return c.r > c.g + 80 && c.r > c.b + 80; }
 
 TEST(WindowSmoke, DrawsTheSceneAndTheUiWhereTheyBelong) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -128,11 +134,86 @@ TEST(WindowSmoke, AClickPressesTheButtonAndABrokenSettingsFileDoesNotStopTheGame
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.json.broken"));
 }
 
+// ---- touch -----------------------------------------------------------------------------------
+
+// Where the player stood when each test finger event went in, read back from the log.
+struct Pose {
+    std::string event;  // "down 1", "move 2", "up 1"
+    glm::vec3 at{0.0f};
+    float yaw = 0, pitch = 0;
+};
+
+std::vector<Pose> touch_poses(const std::string& log) {
+    std::vector<Pose> poses;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        auto start = line.find("Test touch ");
+        if (start == std::string::npos) continue;
+        char kind[8] = {};
+        int finger = 0, x = 0, y = 0;
+        Pose p;
+        if (std::sscanf(line.c_str() + start, "Test touch %7s %d at %d,%d with the player at %f, %f, %f, yaw %f, pitch %f", kind,
+                        &finger, &x, &y, &p.at.x, &p.at.y, &p.at.z, &p.yaw, &p.pitch) == 9) {
+            p.event = std::string(kind) + " " + std::to_string(finger);
+            poses.push_back(p);
+        }
+    }
+    return poses;
+}
+
+float walked(const Pose& from, const Pose& to) { return glm::length(glm::vec2(to.at.x - from.at.x, to.at.z - from.at.z)); }
+
+// One finger, then two, on the test scene (1280x720: the joystick reaches 73 px, the dead zone
+// set to 0.4 of that), then a tap on the panel's close button.
+TEST(WindowTouch, TheJoystickWalksTheLookPadTurnsAndATapPresses) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    test::write_file(dir.path() / "settings.json", "{\"joystick_dead_zone\": 0.4}");
+    auto shot = dir.path() / "touched.png";
+    const char* fingers =
+        // Pushed forward 0.3 of the reach (inside the dead zone), then 0.7, then past the reach,
+        // half a second each.
+        "--touch down,1,300,500@0.3 --touch move,1,300,478@0.35 --touch up,1,300,478@0.85 "
+        "--touch down,1,300,500@0.9 --touch move,1,300,449@0.95 --touch up,1,300,449@1.45 "
+        "--touch down,1,300,500@1.5 --touch move,1,300,390@1.55 --touch up,1,300,390@2.05 "
+        // A drag on the right half: 100 px right and 20 up.
+        "--touch down,2,900,400@2.1 --touch move,2,950,400@2.15 --touch move,2,1000,380@2.2 --touch up,2,1000,380@2.25 "
+        // The joystick held forward while a second thumb drags the look pad.
+        "--touch down,1,300,500@2.3 --touch move,1,300,390@2.35 --touch down,2,900,400@2.4 --touch move,2,950,400@2.45 "
+        "--touch move,2,1000,400@2.5 --touch up,2,1000,400@2.55 --touch up,1,300,390@2.85 "
+        // A tap on the panel's close button.
+        "--touch down,3,186,195@2.9 --touch up,3,186,195@2.95 ";
+    ASSERT_EQ(run_window(dir, std::string("--scene '") + IRONHOUSE_WINDOW_TEST_DIR + "/ui_scene.json' --after 3.2 --screenshot '" +
+                                  shot.string() + "' " + fingers),
+              0)
+        << test::read_file(dir.path() / "out.txt");
+    std::vector<Pose> p = touch_poses(test::read_file(dir.path() / "ironhouse.log"));
+    ASSERT_EQ(p.size(), 22u) << test::read_file(dir.path() / "ironhouse.log");
+    ASSERT_EQ(p[2].event, "up 1");
+    ASSERT_EQ(p[19].event, "up 1");
+
+    EXPECT_FLOAT_EQ(walked(p[0], p[2]), 0.0f) << "inside the dead zone";
+    float slow = walked(p[3], p[5]), fast = walked(p[6], p[8]);
+    // Speed 3 m/s: 0.7 of the reach is half speed past the dead zone, past the reach full speed.
+    EXPECT_NEAR(slow, 0.75f, 0.06f);
+    EXPECT_NEAR(fast, 1.5f, 0.06f);
+    EXPECT_GT(p[8].at.z, p[6].at.z) << "up on the joystick walks forward";
+
+    // 0.2 degrees a pixel at 1080 lines, 0.3 at 720.
+    EXPECT_FLOAT_EQ(walked(p[9], p[12]), 0.0f) << "the look pad does not walk";
+    EXPECT_NEAR(p[12].yaw - p[9].yaw, 30.0f, 0.01f);
+    EXPECT_NEAR(p[12].pitch - p[9].pitch, 6.0f, 0.01f);
+
+    EXPECT_NEAR(p[19].yaw - p[13].yaw, 30.0f, 0.01f) << "the second thumb turns";
+    EXPECT_NEAR(walked(p[13], p[19]), 1.5f, 0.06f) << "while the first walks on";
+
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    EXPECT_FALSE(is_panel_blue(pic.at(47, 133))) << "the tap closes the panel, got " << glm::to_string(pic.at(47, 133));
+}
+
 // ---- the game ------------------------------------------------------------------------------
 
-bool is_light(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
-bool is_dark(glm::ivec3 c) { return c.r < 90 && c.g < 90 && c.b < 100; }
-bool is_red(glm::ivec3 c) { return c.r > c.g + 80 && c.r > c.b + 80; }
 // The USE button's #F2B134, nearly opaque.
 bool is_use_yellow(glm::ivec3 c) { return c.r > 200 && c.g > 140 && c.g < 200 && c.b < 110; }
 
@@ -196,6 +277,18 @@ TEST(WindowGame, AClickOnTheUseButtonBuysTheGym) {
     // on how far the sign is.
     test::write_file(script, "look tag:BuyGym\nwait 1\n");
     ASSERT_EQ(run_window(dir, "--scene gym --scenario '" + script.string() + "' --press-at 1130,570@0.5"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    EXPECT_TRUE(store_holds(dir, "expect store Coins 10000\nexpect store GymisPurchased 1\n"));
+}
+
+TEST(WindowTouch, ATapOnTheUseButtonBuysTheGym) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    auto script = dir.path() / "sign.scn";
+    test::write_file(script, "look tag:BuyGym\nwait 1\n");
+    ASSERT_EQ(run_window(dir, "--scene gym --scenario '" + script.string() +
+                                  "' --touch down,4,1130,570@0.5 --touch up,4,1130,570@0.6"),
+              0)
         << test::read_file(dir.path() / "out.txt");
     EXPECT_TRUE(store_holds(dir, "expect store Coins 10000\nexpect store GymisPurchased 1\n"));
 }

@@ -35,6 +35,9 @@ Options:
                          with a script in the window: write the last frame when it ends
   --press-at X,Y[@S]     click at window pixel X,Y after S seconds of game time (default 0.5;
                          with a script: since it began); repeatable, for tests
+  --touch KIND,F,X,Y[@S] finger F (0 to 9) comes down, moves or comes up (KIND down, move or
+                         up) at window pixel X,Y after S seconds, as --press-at; repeatable,
+                         several fingers at once, for tests
   --scenario FILE        run a scenario script and exit 0 when every expectation held, 1 when
                          one failed; in the window at play speed (after --scene, when given),
                          with --headless as fast as the machine goes
@@ -85,6 +88,25 @@ bool parse_press(const std::string& text, Options::Press& out) {
     if (comma == std::string_view::npos) return false;
     return parse_number(all.substr(0, comma), out.x) && parse_number(all.substr(comma + 1), out.y) &&
            std::isfinite(out.x) && std::isfinite(out.y) && out.x >= 0 && out.y >= 0;
+}
+
+// "KIND,FINGER,X,Y" or "...@SECONDS".
+bool parse_touch(const std::string& text, Options::Touch& out) {
+    auto first = text.find(','), second = first == std::string::npos ? first : text.find(',', first + 1);
+    if (second == std::string::npos) return false;
+    std::string kind = text.substr(0, first);
+    if (kind == "down") out.kind = Options::Touch::Kind::Down;
+    else if (kind == "move") out.kind = Options::Touch::Kind::Move;
+    else if (kind == "up") out.kind = Options::Touch::Kind::Up;
+    else return false;
+    Options::Press where;
+    if (!parse_number(std::string_view(text).substr(first + 1, second - first - 1), out.finger) || out.finger < 0 ||
+        out.finger > 9 || !parse_press(text.substr(second + 1), where))
+        return false;
+    out.x = where.x;
+    out.y = where.y;
+    out.at = where.at;
+    return true;
 }
 
 }  // namespace
@@ -198,15 +220,25 @@ ParseResult parse_command_line(int argc, const char* const* argv) {
                 return r;
             }
             o.presses.push_back(press);
+        } else if (arg == "--touch") {
+            auto v = value("KIND,FINGER,X,Y");
+            if (!v) return r;
+            Options::Touch touch;
+            if (!parse_touch(*v, touch)) {
+                r.error = "--touch needs down|move|up,FINGER,X,Y or ...@SECONDS, finger 0 to 9, in window pixels, got \"" +
+                          *v + "\"";
+                return r;
+            }
+            o.touches.push_back(touch);
         } else {
             r.error = "unknown option \"" + arg + "\"";
             return r;
         }
     }
     bool window_flags = o.window_width > 0 || o.fullscreen || !o.scene.empty() || !o.screenshot.empty() ||
-                        o.after >= 0 || !o.presses.empty();
+                        o.after >= 0 || !o.presses.empty() || !o.touches.empty();
     if (o.headless && window_flags) {
-        r.error = "--size, --fullscreen, --scene, --after, --screenshot and --press-at are for the window, not --headless";
+        r.error = "--size, --fullscreen, --scene, --after, --screenshot, --press-at and --touch are for the window, not --headless";
         return r;
     }
     if (o.autoplay && !o.scenario.empty()) {
@@ -225,6 +257,8 @@ ParseResult parse_command_line(int argc, const char* const* argv) {
         r.error = "--screenshot needs --after SECONDS or a script (--scenario, --autoplay)";
     else if (!o.presses.empty() && o.after < 0 && !o.scripted())
         r.error = "--press-at needs --after SECONDS or a script (--scenario, --autoplay)";
+    else if (!o.touches.empty() && o.after < 0 && !o.scripted())
+        r.error = "--touch needs --after SECONDS or a script (--scenario, --autoplay)";
     return r;
 }
 

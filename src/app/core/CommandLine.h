@@ -37,6 +37,14 @@ struct Options {
         double at = 0.5;     // seconds of game time, as `after` (or since the script began)
     };
     std::vector<Press> presses;  // test clicks sent through the window's own events
+    struct Touch {
+        enum class Kind { Down, Move, Up };
+        Kind kind = Kind::Down;
+        int finger = 0;
+        float x = 0, y = 0;  // window pixels
+        double at = 0.5;     // as Press::at
+    };
+    std::vector<Touch> touches;  // test finger events, as a touch screen sends them
 
     // Not a flag: where settings.json lives, filled in by run_program (see UserDirs).
     std::filesystem::path config_dir;

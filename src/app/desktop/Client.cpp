@@ -31,6 +31,8 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     scripted_ = script != nullptr;
     test_presses_ = options.presses;
     std::stable_sort(test_presses_.begin(), test_presses_.end(), [](auto& a, auto& b) { return a.at < b.at; });
+    test_touches_ = options.touches;
+    std::stable_sort(test_touches_.begin(), test_touches_.end(), [](auto& a, auto& b) { return a.at < b.at; });
 
     settings_file_ = (options.config_dir.empty() ? engine.config().data_dir : options.config_dir) / "settings.json";
     settings_ = load_settings(settings_file_, engine.log());
@@ -167,7 +169,10 @@ void Client::one_frame() {
     real_seconds_ += delta;
 
     update_frame_state();
-    if (test_mode_) send_test_presses();
+    if (test_mode_) {
+        send_test_presses();
+        send_test_touches();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
     if (!running_ || app_paused_) return;
@@ -182,6 +187,7 @@ void Client::one_frame() {
     device.pending_sounds.clear();
 
     if (test_mode_ && game_clock_ + 1e-9 >= options_.after) {
+        engine_.log().info("Test run ends with " + player_pose());
         if (!options_.screenshot.empty() && !write_screenshot_now()) exit_status_ = 2;
         running_ = false;
     }
@@ -228,6 +234,7 @@ void Client::scripted_frame(double seconds) {
 
     update_frame_state();
     send_test_presses();
+    send_test_touches();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
     if (!running_) throw WindowClosed{};

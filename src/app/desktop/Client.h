@@ -49,6 +49,8 @@ private:
     void handle_menu_action(SettingsMenu::Action action);
     void pointer_press(glm::vec2 pixel, bool from_touch);
     void send_test_presses();
+    void send_test_touches();
+    std::string player_pose() const;
     void update_frame_state();
     void feed_input();
     void press_action_button();
@@ -102,6 +104,8 @@ private:
     double game_clock_ = 0.0;  // seconds of frames run, for --after and --press-at
     size_t next_test_press_ = 0;
     std::vector<Options::Press> test_presses_;
+    size_t next_test_touch_ = 0;
+    std::vector<Options::Touch> test_touches_;
     float last_delta_ = 1.0f / 60.0f;
     uint64_t last_counter_ = 0;
     double real_seconds_ = 0.0;

@@ -1,9 +1,11 @@
+#include <cstdio>
 #include <functional>
 
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"
 #include "platform/Engine.h"
+#include "platform/player/FirstPersonController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
@@ -96,6 +98,39 @@ void Client::send_test_presses() {
         }
         engine_.log().info("Test press at " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
     }
+}
+
+void Client::send_test_touches() {
+    // Xvfb has no touch screen: the fingers go into the window's event queue as one would send them.
+    glm::vec2 window(window_->window_size());
+    while (next_test_touch_ < test_touches_.size() && test_touches_[next_test_touch_].at <= game_clock_ + 1e-9) {
+        const auto& t = test_touches_[next_test_touch_++];
+        using K = Options::Touch::Kind;
+        SDL_Event e{};
+        e.type = t.kind == K::Down ? SDL_FINGERDOWN : t.kind == K::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = t.finger;
+        e.tfinger.x = t.x / window.x;
+        e.tfinger.y = t.y / window.y;
+        e.tfinger.pressure = t.kind == K::Up ? 0.0f : 1.0f;
+        e.tfinger.windowID = SDL_GetWindowID(window_->sdl());
+        SDL_PushEvent(&e);
+        const char* kind = t.kind == K::Down ? "down" : t.kind == K::Move ? "move" : "up";
+        engine_.log().info("Test touch " + std::string(kind) + " " + std::to_string(t.finger) + " at " +
+                           std::to_string(static_cast<int>(t.x)) + "," + std::to_string(static_cast<int>(t.y)) + " with " +
+                           player_pose());
+    }
+}
+
+// "the player at X, Y, Z, yaw Y, pitch P" (degrees), for tests to read from the log.
+std::string Client::player_pose() const {
+    const FirstPersonController* player = engine_.find_component<FirstPersonController>();
+    if (!player) return "no player";
+    glm::vec3 p = player->object().transform().position();
+    char text[128];
+    std::snprintf(text, sizeof text, "the player at %.3f, %.3f, %.3f, yaw %.2f, pitch %.2f", p.x, p.y, p.z, player->yaw(),
+                  player->pitch());
+    return text;
 }
 
 void Client::handle_menu_action(SettingsMenu::Action action) {

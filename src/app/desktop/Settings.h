@@ -1,5 +1,5 @@
 #pragma once
-// The player's settings, kept in settings.json in the data directory (the preferences store is
+// The player's settings, kept in settings.json in the config folder (the preferences store is
 // the game's save; these belong to this machine). A broken file is reported, set aside as
 // settings.json.broken and replaced by the defaults, so no setting can keep the game from starting.
 #include <filesystem>
