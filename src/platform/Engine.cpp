@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/scene/SceneLoader.h"
@@ -368,12 +369,18 @@ void Engine::frame(double real_delta) {
     clock_.physics_accumulator += clock_.scaled_delta;
     int steps = 0;
     // Physics steps see scaled time advance one fixed step at a time.
-    while (clock_.physics_accumulator + time_epsilon >= Clock::fixed_step) {
+    while (steps < Clock::max_steps_per_frame && clock_.physics_accumulator + time_epsilon >= Clock::fixed_step) {
         clock_.physics_accumulator -= Clock::fixed_step;
-        if (steps++ >= Clock::max_steps_per_frame) continue;
+        ++steps;
         clock_.scaled = std::min(clock_.scaled + Clock::fixed_step, scaled_before + clock_.scaled_delta);
         run_physics();
     }
+    // The backlog past the cap is dropped at once, whatever the time scale: taken off a step at
+    // a time, a huge one never ends (1e30 - 0.02 is 1e30).
+    if (clock_.physics_accumulator + time_epsilon >= Clock::fixed_step)
+        clock_.physics_accumulator = std::isfinite(clock_.physics_accumulator)
+                                         ? std::fmod(clock_.physics_accumulator, Clock::fixed_step)
+                                         : 0.0;
     clock_.scaled = scaled_before + clock_.scaled_delta;
 
     run_frame_hooks();

@@ -69,7 +69,8 @@ public:
     SlotTable& slots() { return slots_; }
 
     float time_scale() const { return clock_.time_scale; }
-    void set_time_scale(float scale) { clock_.time_scale = scale < 0 ? 0 : scale; }
+    // Negative and NaN scales stand time still.
+    void set_time_scale(float scale) { clock_.time_scale = scale > 0 ? scale : 0; }
 
     // ---- objects and copies ----
     // A new, active, empty object (a root when `parent` is null).

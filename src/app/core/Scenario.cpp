@@ -2,10 +2,13 @@
 
 #include "app/core/KeyboardTyping.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +17,7 @@
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/player/FirstPersonController.h"
+#include "platform/prefs/Store.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -87,6 +91,66 @@ bool is_number(const std::string& s, bool integer) {
     return used == s.size();
 }
 
+// A number argument of a command: whole or not, and the range it is taken in. A number outside
+// it (an int key past 32 bits, a wait of years, an endless time scale) is a mistake in the
+// script, refused like a misspelled command rather than clipped or looped on.
+struct NumberArg {
+    std::size_t index;
+    std::string form;  // the command's form, for the message
+    bool whole;
+    double low, high;
+};
+
+std::vector<NumberArg> number_args(const std::vector<std::string>& w) {
+    const auto n = w.size();
+    const std::string& verb = w[0];
+    constexpr double int_max = 2147483647.0;
+    if (verb == "store" && n == 4 && w[1] == "int") return {{3, "store int KEY N", true, -int_max - 1, int_max}};
+    if (verb == "wait" && n == 2) return {{1, "wait SECONDS", false, 0.0, 86400.0}};
+    if (verb == "timescale" && n == 2) return {{1, "timescale X", false, 0.0, 100.0}};
+    if (verb == "look" && n == 6 && w[2] == "from") {
+        std::vector<NumberArg> xyz;
+        for (std::size_t i = 3; i < 6; ++i) xyz.push_back({i, "look TARGET from X Y Z", false, -1e6, 1e6});
+        return xyz;
+    }
+    if (verb == "expect" && n == 4 && w[1] == "event") return {{3, "expect event NAME [COUNT]", true, 0.0, int_max}};
+    if (verb == "expect" && n == 4 && w[1] == "copies") return {{3, "expect copies TEMPLATE N", true, 0.0, int_max}};
+    return {};
+}
+
+std::string range_text(double v) {
+    std::ostringstream out;
+    out << std::setprecision(12) << v;
+    return out.str();
+}
+
+// The number in `text`, or an error in the script's words.
+double number_value(const std::string& text, const NumberArg& arg, const std::string& where) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    double value = 0;
+    std::from_chars_result r{};
+    if (arg.whole) {
+        long long whole = 0;
+        r = std::from_chars(begin, end, whole);
+        value = static_cast<double>(whole);
+    } else {
+        r = std::from_chars(begin, end, value);
+    }
+    bool ok = !text.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(value) && value >= arg.low &&
+              value <= arg.high;
+    if (!ok)
+        throw ScriptError(where + ": expected \"" + arg.form + "\" with " + (arg.whole ? "a whole number" : "a number") +
+                          " from " + range_text(arg.low) + " to " + range_text(arg.high) + ", got \"" + text + "\"");
+    return value;
+}
+
+// `{Type.Field}` is only known when the line runs: its number is checked then.
+bool has_placeholder(const std::string& word) {
+    auto open = word.find('{');
+    return open != std::string::npos && word.find('}', open) != std::string::npos;
+}
+
 void check_grammar(const ScenarioLine& l, const std::string& where) {
     const auto& w = l.words;
     auto n = w.size();
@@ -99,17 +163,15 @@ void check_grammar(const ScenarioLine& l, const std::string& where) {
     if (verb == "store") {
         need(n >= 2, "store clear | store int KEY N | store string KEY TEXT");
         if (w[1] == "clear") need(n == 2, "store clear");
-        else if (w[1] == "int") need(n == 4 && is_number(w[3], true), "store int KEY N");
+        else if (w[1] == "int") need(n == 4, "store int KEY N");
         else if (w[1] == "string") need(n >= 3, "store string KEY TEXT");
         else need(false, "store clear | store int KEY N | store string KEY TEXT");
     } else if (verb == "load") {
         need(n == 2, "load SCENE");
     } else if (verb == "wait") {
-        need(n == 2 && is_number(w[1], false) && std::stod(w[1]) >= 0, "wait SECONDS");
+        need(n == 2, "wait SECONDS");
     } else if (verb == "look") {
-        bool at_point = n == 6 && w[2] == "from" && is_number(w[3], false) && is_number(w[4], false) &&
-                        is_number(w[5], false);
-        need(n == 2 || (n == 4 && w[2] == "from") || at_point, "look TARGET [from PLACE | from X Y Z]");
+        need(n == 2 || ((n == 4 || n == 6) && w[2] == "from"), "look TARGET [from PLACE | from X Y Z]");
     } else if (verb == "walk") {
         need(n == 2, "walk TARGET");
     } else if (verb == "act" || verb == "mark") {
@@ -124,7 +186,7 @@ void check_grammar(const ScenarioLine& l, const std::string& where) {
         need((n == 3 && w[1] == "fill" && on_off(w[2])) || (n == 2 && (w[1] == "watch" || w[1] == "close")),
              "ads fill on|off | ads watch | ads close");
     } else if (verb == "timescale") {
-        need(n == 2 && is_number(w[1], false) && std::stod(w[1]) >= 0, "timescale X");
+        need(n == 2, "timescale X");
     } else if (verb == "print") {
         need(n == 2, "print store|tree|log|events|TARGET");
     } else if (verb == "expect") {
@@ -134,14 +196,16 @@ void check_grammar(const ScenarioLine& l, const std::string& where) {
         else if (what == "active") need(n == 4 && on_off(w[3]), "expect active TARGET on|off");
         else if (what == "text") need(n >= 3, "expect text TARGET TEXT");
         else if (what == "log" || what == "no-log") need(n >= 4 && level(w[2]), "expect " + what + " info|error TEXT");
-        else if (what == "event") need(n == 3 || (n == 4 && is_number(w[3], true)), "expect event NAME [COUNT]");
+        else if (what == "event") need(n == 3 || n == 4, "expect event NAME [COUNT]");
         else if (what == "no-event") need(n == 3, "expect no-event NAME");
         else if (what == "value") need(n >= 4, "expect value TARGET VALUE");
-        else if (what == "copies") need(n == 4 && is_number(w[3], true), "expect copies TEMPLATE N");
+        else if (what == "copies") need(n == 4, "expect copies TEMPLATE N");
         else need(false, "expect store|active|text|log|no-log|event|no-event|value|copies ...");
     } else {
         throw ScriptError(where + ": unknown command \"" + verb + "\"");
     }
+    for (const NumberArg& arg : number_args(w))
+        if (!has_placeholder(w[arg.index])) number_value(w[arg.index], arg, where);
 }
 
 }  // namespace
@@ -164,6 +228,11 @@ ScenarioScript parse_scenario_text(const std::string& text, const std::filesyste
 }
 
 ScenarioScript parse_scenario(const std::filesystem::path& file) {
+    // A directory would read as an empty script that passes; a FIFO would never end.
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw std::runtime_error(file.string() + ": not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file.string() + ": cannot read the scenario");
     std::stringstream ss;
@@ -204,6 +273,18 @@ public:
             } catch (const SceneError& err) {
                 out_ << where() << ": " << err.what() << '\n';
                 return finish(2);
+            } catch (const ScriptError& err) {
+                out_ << err.what() << '\n';
+                return finish(2);
+            } catch (const StoreError&) {
+                // The program reports a failed save in its own words (what was and was not
+                // saved) and stops; the script only says where.
+                out_ << where() << ": stopped by a failed save\n";
+                throw;
+            } catch (const std::exception& err) {
+                // Whatever else stops a command is reported at the line that ran into it.
+                out_ << where() << ": " << err.what() << '\n';
+                return finish(2);
             }
         }
         return finish(failed_ ? 1 : 0);
@@ -224,6 +305,13 @@ private:
         }
         ++failed_;
         out_ << where() << ": expected " << expected << ", got " << got << '\n';
+    }
+
+    // The line's number argument at `index`, after {Type.Field} is replaced.
+    double number(std::size_t index) {
+        for (const NumberArg& spec : number_args(line_->words))
+            if (spec.index == index) return number_value(arg(index), spec, where());
+        throw std::logic_error("no number argument at " + std::to_string(index));
     }
 
     // The argument at `index`, with {Type.Field} replaced by the field's value.
@@ -382,8 +470,8 @@ private:
         const std::string& verb = l.words[0];
         if (verb == "store") return store();
         if (verb == "load") return load(arg(1));
-        if (verb == "wait") return run_frames(std::stod(arg(1)));
-        if (verb == "timescale") return engine_.set_time_scale(std::stof(arg(1)));
+        if (verb == "wait") return run_frames(number(1));
+        if (verb == "timescale") return engine_.set_time_scale(static_cast<float>(number(1)));
         if (verb == "press") return press();
         if (verb == "online") {
             engine_.device().reachability = arg(1) == "on" ? Reachability::LocalNetwork : Reachability::NotReachable;
@@ -398,7 +486,7 @@ private:
         if (verb == "look" && line_->words.size() == 4)
             return look_from(target_object(arg(1)), target_object(arg(3)).transform().position());
         if (verb == "look" && line_->words.size() == 6)
-            return look_from(target_object(arg(1)), {std::stof(arg(3)), std::stof(arg(4)), std::stof(arg(5))});
+            return look_from(target_object(arg(1)), glm::vec3(number(3), number(4), number(5)));
         if (verb == "look") return look(target_object(arg(1)));
         if (verb == "walk") return walk(arg(1));
         if (verb == "act") return act();
@@ -513,7 +601,7 @@ private:
         Store& s = engine_.store();
         const std::string& what = line_->words[1];
         if (what == "clear") s.clear();
-        else if (what == "int") s.write_int(arg(2), static_cast<int32_t>(std::stoll(arg(3))));
+        else if (what == "int") s.write_int(arg(2), static_cast<int32_t>(number(3)));
         else s.write_string(arg(2), text_from(3));
     }
 
@@ -645,7 +733,10 @@ private:
             for (std::size_t i = event_mark_; i < events.size(); ++i)
                 if (events[i].name == name) ++count;
             if (what == "no-event") check(count == 0, "no event " + name, std::to_string(count));
-            else if (w.size() == 4) check(count == std::stoi(arg(3)), "event " + name + " " + arg(3) + " times", std::to_string(count));
+            else if (w.size() == 4) {
+                int want = static_cast<int>(number(3));
+                check(count == want, "event " + name + " " + std::to_string(want) + " times", std::to_string(count));
+            }
             else check(count > 0, "event " + name, "none");
         } else if (what == "value") {
             std::string target = arg(2), want = text_from(3);
@@ -665,8 +756,9 @@ private:
             if (name.rfind("template:", 0) == 0) name = name.substr(9);
             SceneObject* t = engine_.find_template(name);
             if (!t) throw Stop("expected a template \"" + name + "\", got none");
+            int want = static_cast<int>(number(3));
             int got = engine_.count_copies(*t);
-            check(got == std::stoi(arg(3)), arg(3) + " copies of " + name, std::to_string(got));
+            check(got == want, std::to_string(want) + " copies of " + name, std::to_string(got));
         }
     }
 

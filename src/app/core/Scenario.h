@@ -27,8 +27,9 @@ struct ScenarioScript {
     std::vector<ScenarioLine> lines;
 };
 
-// Reads and checks a script's grammar. Throws std::runtime_error with "FILE:LINE: ..." on a
-// malformed line or an unreadable file.
+// Reads and checks a script's grammar and its numbers. Throws std::runtime_error with
+// "FILE:LINE: ..." on a malformed line, "FILE: ..." on an unreadable file or one that is not a
+// file.
 ScenarioScript parse_scenario(const std::filesystem::path& file);
 ScenarioScript parse_scenario_text(const std::string& text, const std::filesystem::path& file);
 
@@ -37,7 +38,9 @@ ScenarioScript parse_scenario_text(const std::string& text, const std::filesyste
 using FrameRunner = std::function<void(double seconds)>;
 
 // Runs a script on an engine. Returns 0 when every expectation held, 1 otherwise (reported as
-// "FILE:LINE: expected ..., got ..." on `out`), 2 when a scene file was broken.
+// "FILE:LINE: expected ..., got ..." on `out`), 2 when a scene file was broken, a number given
+// through {Type.Field} is out of its range, or anything else stopped a command (reported with
+// the file and line). A failed save (StoreError) goes on to the caller once its line is named.
 int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out, FrameRunner frame = {});
 
 }  // namespace ih

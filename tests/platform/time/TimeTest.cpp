@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/Engine.h"
 #include "platform/tween/Tween.h"
@@ -110,6 +111,27 @@ TEST_F(Time, TimeScaleZeroHoldsGameTimeWhileRealTimeGoesOn) {
     EXPECT_EQ(tally.rings, 1);
     EXPECT_EQ(mover.transform().position(), glm::vec3(10, 0, 0));
     EXPECT_EQ(tally.physics_steps, 25);
+}
+
+// A stall or a huge time scale runs at most 8 physics steps in the frame and drops the rest, so
+// the next normal frame is a normal one; an endless scale must not loop for ever.
+TEST_F(Time, PhysicsCatchUpDropsTheBacklogPastItsCap) {
+    for (float scale : {3.0f, 1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        Tally tally;
+        Clockwork& c = clockwork("Clock", tally);
+        frames(1);
+        tally.physics_steps = 0;
+        engine.set_time_scale(scale);
+        engine.frame(std::isnan(scale) ? 1.0 : 10.0);
+        EXPECT_EQ(tally.physics_steps, std::isnan(scale) ? 0 : 8) << scale;
+        engine.set_time_scale(1.0f);
+        tally.physics_steps = 0;
+        frames(60);
+        EXPECT_GE(tally.physics_steps, 49) << scale;
+        EXPECT_LE(tally.physics_steps, 51) << scale;
+        engine.remove(c.object());
+        frames(1);
+    }
 }
 
 // A zero wait, from a frame hook or from a sequence resumed by the scheduler, is a frame later.
