@@ -73,6 +73,12 @@ std::string GameManager::counter_key(int kind) const {
 
 namespace {
 
+std::size_t utf8_length(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 void set_all_active(const std::vector<ih::ObjectRef>& objects, bool active) {
     for (auto& o : objects)
         if (o.alive()) o->set_active(active);
@@ -147,7 +153,8 @@ void GameManager::on_start() {
 }
 
 void GameManager::AddLetter(std::string letter) {
-    if (textBox.alive()) textBox->text += letter;
+    if (!textBox.alive() || utf8_length(textBox->text) + utf8_length(letter) > max_typed_characters) return;
+    textBox->text += letter;
 }
 
 void GameManager::DeleteLetter() {

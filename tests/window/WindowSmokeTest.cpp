@@ -1,8 +1,9 @@
 // The real program in a real (virtual) window: it draws the test scene, writes a screenshot,
 // and a click sent through the window's events presses a button; then the real game: the
 // consent at the first launch, the gym behind a test banner, a scripted walk to the sale sign
-// and a click on its USE button, and a full-screen advertisement that keeps presses to itself;
-// touch, with fingers sent through the window's events: joystick, look pad, both, and taps.
+// and a click on its USE button, a name typed with real key events, and a full-screen
+// advertisement that keeps presses to itself; touch, with fingers sent through the window's
+// events: joystick, look pad, both, and taps.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -291,6 +292,27 @@ TEST(WindowTouch, ATapOnTheUseButtonBuysTheGym) {
               0)
         << test::read_file(dir.path() / "out.txt");
     EXPECT_TRUE(store_holds(dir, "expect store Coins 10000\nexpect store GymisPurchased 1\n"));
+}
+
+TEST(WindowGame, ANameTypedOnThePhysicalKeyboardIsStored) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    test::TempDir dir;
+    ASSERT_TRUE(store_holds(dir, "store int GymisPurchased 1\n"));
+    auto script = dir.path() / "rename.scn";
+    test::write_file(script, "look tag:ChangeName\nact\nwait 5\n");
+    // Real key events from the X server once the on-screen keyboard shows: capitals, a space and
+    // digits (three layouts), Backspace, then Enter, which submits the word and enters it.
+    auto typist = dir.path() / "typist.sh";
+    test::write_file(typist, "\"$@\" & p=$!\ni=0\n"
+                             "until grep -q 'Typing goes to the on-screen keyboard' '" + (dir.path() / "ironhouse.log").string() +
+                             "' 2>/dev/null || [ $i -gt 600 ]; do i=$((i+1)); sleep 0.1; done\n"
+                             "xdotool search --name '^Ironhouse$' windowfocus\n"
+                             "xdotool type --delay 50 'Iron Gym 7'\nxdotool key BackSpace\nxdotool type 8\nxdotool key Return\n"
+                             "wait $p\n");
+    ASSERT_EQ(run_window(dir, "--scene gym --scenario '" + script.string() + "'", "", "sh '" + typist.string() + "'"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    EXPECT_TRUE(store_holds(dir, "expect store GymName \"Iron Gym 8\"\nexpect store NameChanged 1\n"));
 }
 
 TEST(WindowGame, ClosingTheWindowStopsAScriptAndSaysSo) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -61,6 +62,25 @@ bool type_character(Engine& engine, const std::string& character) {
         if (Button* key = key_for(engine, character)) return key->press(), true;
     }
     return false;
+}
+
+void type_from_physical_keyboard(Engine& engine) {
+    Input& in = engine.input();
+    GameManager* gm = GameManager::Instance;
+    for (const std::string& ch : utf8_characters(in.typed)) {
+        if (static_cast<unsigned char>(ch[0]) < 0x20 || ch == "\x7f") continue;
+        if (!type_character(engine, ch) && gm) gm->AddLetter(ch);
+    }
+    in.typed.clear();
+    if (in.backspace_pressed)
+        if (Button* b = topmost_button_calling(engine, "DeleteLetter")) b->press();
+    if (in.enter_pressed) {
+        // A word already submitted from the screen stays on the sign: only a typed one replaces it.
+        bool typed_word = gm && gm->textBox.alive() && !gm->textBox->text.empty();
+        if (Button* submit = typed_word ? topmost_button_calling(engine, "SubmitWord") : nullptr) submit->press();
+        if (Button* enter = topmost_button_calling(engine, "OnEnter")) enter->press();
+    }
+    in.backspace_pressed = in.enter_pressed = false;
 }
 
 }  // namespace ih

@@ -22,6 +22,12 @@ namespace ih {
 class Engine;
 struct ScenarioScript;
 
+struct TypedPiece {
+    std::string text;
+    bool backspace = false;
+    bool enter = false;
+};
+
 class Client {
 public:
     // `script`: run it at play speed instead of free play (null: free play).
@@ -54,6 +60,7 @@ private:
     void update_frame_state();
     void feed_input();
     void press_action_button();
+    void add_typing(const std::string& text, bool backspace, bool enter);
     bool ad_showing() const;
     // The player walks and looks: no menu, keyboard, full-screen advertisement or script in the way.
     bool gameplay_input() const { return !menu_.is_open() && !keyboard_shown_ && !ad_showing() && !scripted_; }
@@ -97,9 +104,8 @@ private:
     glm::vec2 mouse_look_{0.0f};
     std::vector<glm::vec2> presses_;
     bool action_pressed_ = false;
-    std::string typed_;
-    bool enter_pressed_ = false;
-    bool backspace_pressed_ = false;
+    // Typing in the order it came: text, then at most one Backspace or Enter, per piece.
+    std::vector<TypedPiece> typed_;
 
     double game_clock_ = 0.0;  // seconds of frames run, for --after and --press-at
     size_t next_test_press_ = 0;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/core/KeyboardTyping.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"
@@ -63,6 +64,7 @@ void Client::update_frame_state() {
     if (keyboard_shown_ != (SDL_IsTextInputActive() == SDL_TRUE)) {
         if (keyboard_shown_) SDL_StartTextInput();
         else SDL_StopTextInput();
+        engine_.log().info(keyboard_shown_ ? "Typing goes to the on-screen keyboard" : "Typing ends");
     }
     ui_modal_ = ui_wants_pointer(engine_, ui_frame(engine_));
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && gameplay_input() && !ui_modal_;
@@ -175,9 +177,12 @@ void Client::handle_key(const SDL_KeyboardEvent& key) {
         if (!key.repeat) toggle_fullscreen();
         return;
     }
-    // A script is the player: the keyboard can only stop it.
+    // A script is the player: the keyboard can only stop it, or type on the on-screen keyboard
+    // as clicks still press the game's buttons.
     if (scripted_) {
         if (k == SDLK_ESCAPE) running_ = false;
+        else if (keyboard_shown_ && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) add_typing("", false, true);
+        else if (keyboard_shown_ && k == SDLK_BACKSPACE) add_typing("", true, false);
         return;
     }
     if (k == SDLK_ESCAPE) {
@@ -203,8 +208,8 @@ void Client::handle_key(const SDL_KeyboardEvent& key) {
     }
     if (keyboard_shown_) {
         // Letters arrive as text input; only the two editing keys are keys here.
-        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) enter_pressed_ = true;
-        else if (k == SDLK_BACKSPACE) backspace_pressed_ = true;
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) add_typing("", false, true);
+        else if (k == SDLK_BACKSPACE) add_typing("", true, false);
         return;
     }
     if (key.repeat) return;
@@ -222,7 +227,7 @@ void Client::handle_event(const SDL_Event& e) {
             handle_key(e.key);
             break;
         case SDL_TEXTINPUT:
-            if (keyboard_shown_ && !menu_.is_open() && !scripted_) typed_ += e.text.text;
+            if (keyboard_shown_ && !menu_.is_open()) add_typing(e.text.text, false, false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -271,6 +276,13 @@ void Client::handle_event(const SDL_Event& e) {
     }
 }
 
+void Client::add_typing(const std::string& text, bool backspace, bool enter) {
+    if (typed_.empty() || typed_.back().backspace || typed_.back().enter) typed_.emplace_back();
+    typed_.back().text += text;
+    typed_.back().backspace = backspace;
+    typed_.back().enter = enter;
+}
+
 // The action button is the shown button whose event list calls OnActionClick.
 void Client::press_action_button() {
     if (Button* button = topmost_button_calling(engine_, "OnActionClick")) button->press();
@@ -298,13 +310,15 @@ void Client::feed_input() {
 
     if (!menu_.is_open()) in.presses.insert(in.presses.end(), presses_.begin(), presses_.end());
     presses_.clear();
-    if (keyboard_shown_) {
-        in.typed += typed_;
-        in.enter_pressed = in.enter_pressed || enter_pressed_;
-        in.backspace_pressed = in.backspace_pressed || backspace_pressed_;
-    }
+    // Piece by piece, so a Backspace or Enter lands after the letters typed before it.
+    if (keyboard_shown_)
+        for (const TypedPiece& piece : typed_) {
+            in.typed = piece.text;
+            in.backspace_pressed = piece.backspace;
+            in.enter_pressed = piece.enter;
+            type_from_physical_keyboard(engine_);
+        }
     typed_.clear();
-    enter_pressed_ = backspace_pressed_ = false;
     if (action_pressed_ && play) press_action_button();
     action_pressed_ = false;
 }
