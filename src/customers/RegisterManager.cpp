@@ -106,11 +106,14 @@ void RegisterManager::Save(std::string PlayerState) {
     ih::Store& store = engine().store();
     bool matching = Ri.alive() && PlayerState == Ri->State;
     if (matching) {
+        // The fee, the count and (from the third) the workout flag are saved together.
+        ih::Store::Batch registration(store, "the registration");
         if (int amount = fee(Ri->State); amount != 0)
             if (CoinManager* wallet = CoinManager::instance) wallet->UpdateCoins(CoinType::Coins, amount);
         store.write_int("FistPersonisRegisterd", 1);
         store.write_int(keys::TotalRegisterd, CoinManager::saturating_add(store.read_int(keys::TotalRegisterd), 1));
         if (store.read_int(keys::TotalRegisterd) > 2) gm->CheckForAiToWorkout();
+        registration.commit();
         gm->RegisterText->set_active(true);
         engine().device().play_sound("coin");
     } else {

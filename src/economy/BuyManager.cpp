@@ -55,12 +55,15 @@ void BuyManager::OnBuyCLick(int Index) {
         gm->NotEnoughCash->set_active(true);
         return;
     }
+    // The price, the purchase record and the machine's counter are saved together.
+    ih::Store::Batch purchase(store, "the purchase of a machine");
     wallet->DeductCoins(CoinType::Coins, price);
     store.write_int("ItemInSpawnPoint" + std::to_string(store.read_int("CurrentSpawnPoint")), Index);
     if (PurchasedText.alive()) PurchasedText->text = "Congratulations your Puchased is SuccesFull";
     if (TaskHandler* tasks = TaskHandler::Instance) tasks->set_task_text("Place The EquipMent");
     PuchasedCompletePanel->set_active(true);
     SetTotalItemCotained(Index);
+    purchase.commit();
     engine().device().play_sound("coin");
     send_milestone_event(engine(), "Gym_Equipment_Purchased");
 }

@@ -72,8 +72,11 @@ void CoinManager::on_activate() {
     UpdateText();
     ih::Store& store = engine().store();
     if (store.read_int("FirstReward") != 0) return;
+    // Saved with its flag, so a restart can neither repeat the grant nor lose it.
+    ih::Store::Batch grant(store, "the starting grant");
     UpdateCoins(CoinType::Coins, 15000);
     store.write_int("FirstReward", 1);
+    grant.commit();
 }
 
 void CoinManager::UpdateCoins(CoinType, int32_t Value) {

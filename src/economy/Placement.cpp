@@ -36,6 +36,8 @@ void InventoryManager::OnPlaceBtn(int Index) {
         if (ih::SceneObject* marker = spot->find_child("Particle")) marker->set_active(false);
         if (auto* collider = spot->get_component<ih::BoxCollider>()) collider->set_enabled(false);
         ih::Store& store = engine().store();
+        // The spot, the counter and the first-placement flag are saved together.
+        ih::Store::Batch placement(store, "the placement of a machine");
         if (auto* container = spot->get_component<SpawnContainer>()) {
             store.write_int(container->SpawnPref, 1);
             store.write_int(container->SpawnPref + "Child", Index);
@@ -44,6 +46,7 @@ void InventoryManager::OnPlaceBtn(int Index) {
         DedecutItemPlaced(Index);
         if (store.read_int(keys::FirstMachinePurchased) == 0 && gm->RM.alive()) gm->RM->AskForAiToRegister();
         store.write_int(keys::FirstMachinePurchased, 1);
+        placement.commit();
         engine().device().play_sound("door");
     } else {
         gm->NoItemPanel->set_active(true);

@@ -83,6 +83,8 @@ void RaycastFromCamera::OnActionClick() {
 void RaycastFromCamera::BuyGym() {
     for (auto& door : GM->GymDoors)
         if (auto* tween = door.alive() ? door->get_component<ih::Tween>() : nullptr) tween->play();
+    // The flag and the price are saved together: a gym is never bought for free or paid for twice.
+    ih::Store::Batch purchase(engine().store(), "the purchase of the gym");
     engine().store().write_int(keys::GymisPurchased, 1);
     hide_action_button();
     if (CurrentObj.alive()) CurrentObj->set_active(false);
@@ -98,6 +100,7 @@ void RaycastFromCamera::BuyGym() {
         store.write_int(key, CoinManager::saturating_add(store.read_int(key), -5000));
         wallet->UpdateText();
     }
+    purchase.commit();
     engine().device().play_sound("door");
     send_milestone_event(engine(), "Gym_Purchased");
 }

@@ -45,8 +45,10 @@ void NameManager::set_sign_text(const std::string& text) {
 void NameManager::on_activate() {
     ih::Store& store = engine().store();
     if (store.read_int("FirstOpen") == 0) {
+        ih::Store::Batch first_name(store, "the gym's first name");
         store.write_int("FirstOpen", 1);
         store.write_string("GymName", "EnterGymName");
+        first_name.commit();
     }
     set_sign_text(store.read_string("GymName"));
 }
@@ -82,6 +84,8 @@ void NameManager::Delay() {
 
 void NameManager::OnEnter() {
     ih::Store& store = engine().store();
+    // The name and its flag are saved together.
+    ih::Store::Batch naming(store, "the gym's name");
     store.write_string("GymName", sign_text());
     PlayerCamera->transform().set_position(CameraPosition);
     PlayerCamera->transform().set_rotation(CameraRotaion);
@@ -91,6 +95,7 @@ void NameManager::OnEnter() {
     FpsCamera->set_active(true);
     PlayerCamera->set_active(false);
     store.write_int(keys::NameChanged, 1);
+    naming.commit();
     if (GameManager* gm = GameManager::Instance)
         for (auto& collider : gm->TrashColliders)
             if (collider.alive()) collider->set_enabled(true);

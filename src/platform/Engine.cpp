@@ -461,7 +461,9 @@ void Engine::start_sequence(Component& owner, Sequence sequence) {
     if (h.done()) {
         auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](auto& s) { return s.handle == h; });
         if (it != sequences_.end()) sequences_.erase(it);
+        std::exception_ptr error = std::exchange(h.promise().error, nullptr);
         h.destroy();
+        if (error) std::rethrow_exception(error);
     }
 }
 
@@ -492,6 +494,8 @@ void Engine::run_scheduled() {
         double now = w.kind == WaitState::Kind::Real ? clock_.real : clock_.scaled;
         if (w.kind != WaitState::Kind::Frame && now + time_epsilon < w.until) continue;
         s.handle.resume();
+        // The frame stays listed and is destroyed with the others; the failure goes up now.
+        if (std::exception_ptr error = std::exchange(s.handle.promise().error, nullptr)) std::rethrow_exception(error);
     }
     std::erase_if(sequences_, [](Scheduled& s) {
         if (s.owner.alive() && !s.handle.done()) return false;

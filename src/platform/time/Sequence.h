@@ -39,7 +39,10 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        // Kept for the scheduler to rethrow, so a sequence's failure (a save that cannot be
+        // written) stops the game with its message instead of aborting it.
+        std::exception_ptr error;
+        void unhandled_exception() { error = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -251,7 +251,9 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
             EXPECT_EQ(r.err.find("The file was left untouched.") != std::string::npos, c.untouched) << r.err;
             EXPECT_EQ(r.out.find("passed"), std::string::npos) << "nothing may run on a refused save: " << r.out;
             if (c.untouched) {
-                if (regular) EXPECT_TRUE(test::read_file(file) == before) << "the file changed";
+                if (regular) {
+                    EXPECT_TRUE(test::read_file(file) == before) << "the file changed";
+                }
                 EXPECT_EQ(listing(data), names) << "something was left beside the file";
             }
         }

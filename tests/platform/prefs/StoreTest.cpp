@@ -316,5 +316,84 @@ TEST_F(StoreTest, FailedWriteThrowsAndKeepsTheOldValue) {
     EXPECT_EQ(store->read_int("after"), 3);
 }
 
+// The writes of one action reach the file in one commit: a kill before it loses them all, a
+// kill after it loses none.
+TEST_F(StoreTest, ABatchIsSavedWholeOrNotAtAll) {
+    for (bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "killed after the commit" : "killed before the commit");
+        fs::remove(file);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            auto store = Store::open(file);
+            store->write_int("Coins", 15000);
+            Store::Batch purchase(*store, "the purchase");
+            store->write_int("Coins", 3500);
+            store->write_int("TreadMill", 1);
+            store->write_string("Note", "bought");
+            if (store->read_int("Coins") != 3500 || store->read_string("Note") != "bought") _exit(3);
+            if (committed) purchase.commit();
+            char byte = 'w';
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child died early";
+        close(ready[0]);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        auto store = Store::open(file);
+        EXPECT_EQ(store->read_int("Coins"), committed ? 3500 : 15000);
+        EXPECT_EQ(store->read_int("TreadMill"), committed ? 1 : 0);
+        EXPECT_EQ(store->read_string("Note"), committed ? "bought" : "");
+    }
+}
+
+// A batch whose commit the disk refuses is taken back whole, in memory and in the file, and
+// the message names the action and what it would have saved.
+TEST_F(StoreTest, AFailedBatchTakesBackTheWholeActionAndSaysWhat) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto store = Store::open(file);
+        store->write_int("Coins", 15000);
+        rlimit capped{};
+        getrlimit(RLIMIT_FSIZE, &capped);
+        capped.rlim_cur = fs::file_size(file.string() + "-wal");  // not one more frame
+        setrlimit(RLIMIT_FSIZE, &capped);
+        int code = 10;
+        try {
+            Store::Batch purchase(*store, "the purchase of a machine");
+            store->write_int("Coins", 3500);
+            store->write_int("TreadMill", 1);
+            purchase.commit();
+        } catch (const StoreError& e) {
+            const std::string what = e.what();
+            code = what.find("the purchase of a machine") == std::string::npos ? 11
+                   : what.find("Not saved") == std::string::npos             ? 12
+                   : what.find("the disk is full") == std::string::npos      ? 13
+                   : e.untouched()                                            ? 14
+                                                                              : 0;
+            if (code) fprintf(stderr, "%s\n", what.c_str());
+        }
+        if (code == 0 && (store->read_int("Coins") != 15000 || store->read_int("TreadMill") != 0)) code = 15;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 10: no throw, 11-13: the message lacks the action, "Not saved" or the cause, 14: claims
+    // the file untouched, 15: memory kept part of the action
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto store = Store::open(file);
+    EXPECT_EQ(store->read_int("Coins"), 15000);
+    EXPECT_EQ(store->read_int("TreadMill"), 0);
+}
+
 }  // namespace
 }  // namespace ih

@@ -56,6 +56,14 @@ public:
         co_await next_frame();
         start_sequence(note_resumes(wait, 1, frames));
     }
+    Sequence fail_after(WaitAwaiter wait) {
+        co_await wait;
+        throw std::runtime_error("the save cannot be written");
+    }
+    Sequence fail_at_once() {
+        throw std::runtime_error("the save cannot be written");
+        co_return;
+    }
     Sequence tick_forever(int* ticks, bool* destroyed) {
         SetOnDestroy guard{destroyed};
         for (;;) {
@@ -191,6 +199,19 @@ TEST_F(Time, SequenceOutlivesDeactivationButNotRemoval) {
     EXPECT_EQ(b_ticks, at_removal);
     EXPECT_TRUE(b_destroyed) << "the removed owner's sequence frame is destroyed";
     EXPECT_FALSE(a_destroyed);
+}
+
+// A sequence's failure comes out of the frame (or the start) that ran it, as any other
+// failure of the game's code, instead of ending the program on the spot.
+TEST_F(Time, ASequencesFailureComesOutOfTheFrameThatRanIt) {
+    Tally tally;
+    Clockwork& c = clockwork("Clock", tally);
+    c.start_sequence(c.fail_after(wait_game(0.05f)));
+    frames(2);
+    EXPECT_THROW(frames(2), std::runtime_error);
+    frames(2);  // the failed sequence is gone, the rest still runs
+    EXPECT_THROW(c.start_sequence(c.fail_at_once()), std::runtime_error);
+    frames(1);
 }
 
 TEST_F(Time, DelayedCallsRunWhileInactiveAndAreDroppedWithTheirObject) {
