@@ -13,13 +13,14 @@ ParseResult parse(std::vector<const char*> args) {
 }
 
 TEST(CommandLine, WindowFlags) {
-    auto r = parse({"--size", "1280x720", "--fullscreen", "--scene", "tests/scenes/doorway.json", "--screenshot", "out.png",
+    auto r = parse({"--size", "1280x720", "--fullscreen", "--opengl-es", "--scene", "tests/scenes/doorway.json", "--screenshot", "out.png",
                     "--after", "2.5", "--press-at", "100,200", "--press-at", "5.5,6@1.25"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_EQ(o.window_width, 1280);
     EXPECT_EQ(o.window_height, 720);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.opengl_es);
     EXPECT_EQ(o.scene, "tests/scenes/doorway.json");
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_DOUBLE_EQ(o.after, 2.5);
@@ -92,6 +93,7 @@ TEST(CommandLine, BadWindowFlagsAreRefusedWithAReason) {
         {{"--after", "1", "--touch", "down,,10,20"}, "down|move|up"},
         {{"--after", "1", "--touch", "down,1,10,20@x"}, "down|move|up"},
         {{"--headless", "--scenario", "a.scn", "--touch", "down,1,10,20"}, "not --headless"},
+        {{"--headless", "--scenario", "a.scn", "--opengl-es"}, "not --headless"},
         {{"--scene", ""}, "--scene needs"},
         {{"--headless", "--scenario", "a.scn", "--size", "800x600"}, "not --headless"},
         {{"--headless", "--scenario", "a.scn", "--scene", "gym"}, "not --headless"},
@@ -117,7 +119,7 @@ TEST(CommandLine, AScriptInTheWindowTakesScreenshotsAndPressesWithoutAfter) {
 
 TEST(CommandLine, UsageNamesTheWindowFlags) {
     std::string usage = usage_text();
-    for (const char* flag : {"--size", "--fullscreen", "--scene", "--screenshot", "--after", "--press-at", "--touch", "--autoplay", "--ads"})
+    for (const char* flag : {"--size", "--fullscreen", "--opengl-es", "--scene", "--screenshot", "--after", "--press-at", "--touch", "--autoplay", "--ads"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -85,36 +85,45 @@ bool is_light(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool is_dark(glm::ivec3 c) { return c.r < 90 && c.g < 90 && c.b < 100; }
 bool is_red(glm::ivec3 c) { return c.r > c.g + 80 && c.r > c.b + 80; }
 
-TEST(WindowSmoke, DrawsTheSceneAndTheUiWhereTheyBelong) {
+// The same picture on the desktop's OpenGL 3.3 and on OpenGL ES 3.0, the phones' graphics
+// (Mesa offers both under Xvfb).
+TEST(WindowSmoke, DrawsTheSceneAndTheUiWhereTheyBelongOnBothGraphicsPaths) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    test::TempDir dir;
-    auto shot = dir.path() / "shot.png";
-    ASSERT_EQ(run_client(dir, shot, ""), 0) << test::read_file(dir.path() / "out.txt");
-    Picture pic = load(shot);
-    ASSERT_TRUE(pic.data) << "no readable screenshot";
-    ASSERT_EQ(pic.w, 1280);
-    ASSERT_EQ(pic.h, 720);
+    for (bool es : {false, true}) {
+        SCOPED_TRACE(es ? "OpenGL ES 3.0" : "OpenGL 3.3");
+        test::TempDir dir;
+        auto shot = dir.path() / "shot.png";
+        ASSERT_EQ(run_client(dir, shot, es ? "--opengl-es" : ""), 0) << test::read_file(dir.path() / "out.txt");
+        std::string log = test::read_file(dir.path() / "ironhouse.log");
+        EXPECT_EQ(log.find("Drawing with OpenGL ES 3.") != std::string::npos, es) << log;
+        Picture pic = load(shot);
+        ASSERT_TRUE(pic.data) << "no readable screenshot";
+        ASSERT_EQ(pic.w, 1280);
+        ASSERT_EQ(pic.h, 720);
 
-    // Not blank: the picture has many different colours.
-    EXPECT_GT(colour_count(pic), 20u);
+        // Not blank: the picture has many different colours.
+        EXPECT_GT(colour_count(pic), 20u);
 
-    // The panel at the top left (reference 40..520 x 40..340, two thirds of that in pixels).
-    EXPECT_TRUE(is_panel_blue(pic.at(47, 133))) << glm::to_string(pic.at(47, 133));
-    // Its close button, green, and its title in white and yellow.
-    auto button = pic.at(120, 165);
-    EXPECT_GT(button.g, button.r + 60);
-    // The sky is above the horizon, bluer than it is red.
-    auto sky = pic.at(640, 30);
-    EXPECT_GT(sky.b, sky.r + 40);
-    // The red box stands right of the camera, the blue ball left of it.
-    auto right = pic.at(900, 440), left = pic.at(385, 435);
-    EXPECT_GT(right.r, right.b + 80) << glm::to_string(right);
-    EXPECT_GT(left.b, left.r + 80) << glm::to_string(left);
-    // The floor in front is grey and lit.
-    auto floor = pic.at(640, 680);
-    EXPECT_NEAR(floor.r, floor.g, 30);
-    EXPECT_GT(floor.r, 90);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json")) << "a test run must not save settings";
+        // The panel at the top left (reference 40..520 x 40..340, two thirds of that in pixels).
+        EXPECT_TRUE(is_panel_blue(pic.at(47, 133))) << glm::to_string(pic.at(47, 133));
+        // Its close button, green, and its title in white and yellow.
+        auto button = pic.at(120, 165);
+        EXPECT_GT(button.g, button.r + 60);
+        // The sky is above the horizon, bluer than it is red.
+        auto sky = pic.at(640, 30);
+        EXPECT_GT(sky.b, sky.r + 40);
+        // The red box stands right of the camera, the blue ball left of it.
+        auto right = pic.at(900, 440), left = pic.at(385, 435);
+        EXPECT_GT(right.r, right.b + 80) << glm::to_string(right);
+        EXPECT_GT(left.b, left.r + 80) << glm::to_string(left);
+        // The floor in front is grey and lit; the box's shadow falls on it.
+        auto floor = pic.at(640, 680);
+        EXPECT_NEAR(floor.r, floor.g, 30);
+        EXPECT_GT(floor.r, 90);
+        auto shadow = pic.at(800, 550);
+        EXPECT_LT(shadow.r, floor.r - 30) << "shadow " << glm::to_string(shadow) << ", floor " << glm::to_string(floor);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json")) << "a test run must not save settings";
+    }
 }
 
 TEST(WindowSmoke, AClickPressesTheButtonAndABrokenSettingsFileDoesNotStopTheGame) {

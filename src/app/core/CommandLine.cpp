@@ -27,6 +27,7 @@ Options:
   --assets DIR           take scenes from DIR/scenes instead of the bundled assets
   --size WxH             open the window at that size (default: the size it had last time)
   --fullscreen           start in full screen (F11 or Alt+Enter switches while playing)
+  --opengl-es            draw with OpenGL ES 3.0, the phones' graphics, instead of OpenGL 3.3
   --scene NAME|FILE      start in another scene: a name from the scenes folder or a .json file
                          (for development; the game starts with the privacy-policy consent,
                          then the gym)
@@ -188,6 +189,8 @@ ParseResult parse_command_line(int argc, const char* const* argv) {
             }
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--opengl-es") {
+            o.opengl_es = true;
         } else if (arg == "--scene") {
             auto v = value("a scene name or a .json file");
             if (!v) return r;
@@ -235,10 +238,11 @@ ParseResult parse_command_line(int argc, const char* const* argv) {
             return r;
         }
     }
-    bool window_flags = o.window_width > 0 || o.fullscreen || !o.scene.empty() || !o.screenshot.empty() ||
+    bool window_flags = o.window_width > 0 || o.fullscreen || o.opengl_es || !o.scene.empty() || !o.screenshot.empty() ||
                         o.after >= 0 || !o.presses.empty() || !o.touches.empty();
     if (o.headless && window_flags) {
-        r.error = "--size, --fullscreen, --scene, --after, --screenshot, --press-at and --touch are for the window, not --headless";
+        r.error = "--size, --fullscreen, --opengl-es, --scene, --after, --screenshot, --press-at and --touch are for the window, "
+                  "not --headless";
         return r;
     }
     if (o.autoplay && !o.scenario.empty()) {

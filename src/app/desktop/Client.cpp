@@ -46,7 +46,8 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     glm::ivec2 size = options.window_width > 0 ? glm::ivec2(options.window_width, options.window_height)
                                                : glm::ivec2(settings_.window_width, settings_.window_height);
-    window_ = std::make_unique<Window>("Ironhouse", size, options.fullscreen || settings_.fullscreen);
+    window_ = std::make_unique<Window>("Ironhouse", size, options.fullscreen || settings_.fullscreen, options.opengl_es);
+    engine.log().info("Drawing with " + window_->gl_description());
     SDL_DisableScreenSaver();
     SDL_StopTextInput();  // SDL starts with text input on; the game asks for it when it shows a keyboard
     imgui_ = std::make_unique<ImGuiLayer>(window_->sdl(), window_->context(), window_->glsl_version(), engine.log());

@@ -1,7 +1,10 @@
 #include "app/desktop/Window.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+
+#include "app/render/Gl.h"
 
 namespace ih {
 
@@ -13,7 +16,7 @@ struct Attempt {
 
 }  // namespace
 
-Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen) {
+Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -25,7 +28,8 @@ Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen) {
         {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0},
     };
     std::string failure;
-    for (const Attempt& a : attempts) {
+    for (const Attempt* at = es_only ? attempts + 2 : attempts; at != std::end(attempts); ++at) {
+        const Attempt& a = *at;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -45,7 +49,8 @@ Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen) {
         }
         failure = SDL_GetError();
     }
-    if (!context_) throw std::runtime_error("cannot create an OpenGL 3.3 or OpenGL ES 3.0 window: " + failure);
+    if (!context_)
+        throw std::runtime_error(std::string(es_only ? "cannot create an OpenGL ES 3.0 window: " : "cannot create an OpenGL 3.3 or OpenGL ES 3.0 window: ") + failure);
     SDL_GL_MakeCurrent(window_, context_);
     // Vsync; adaptive first so a late frame tears instead of waiting a whole refresh.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -55,6 +60,14 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string Window::gl_description() const {
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
 }
 
 glm::ivec2 Window::drawable_size() const {

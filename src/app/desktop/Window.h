@@ -1,7 +1,7 @@
 #pragma once
 // The game's SDL window with its OpenGL context: resizable, high-DPI aware, full screen on
 // request. Tries OpenGL 3.3 core first and OpenGL ES 3.0 after, with 4x multisampling when
-// the driver has it.
+// the driver has it; `es_only` asks for OpenGL ES 3.0 alone, as a phone has.
 #include <SDL.h>
 
 #include <glm/glm.hpp>
@@ -14,7 +14,7 @@ namespace ih {
 class Window {
 public:
     // Throws std::runtime_error saying what SDL could not do.
-    Window(const std::string& title, glm::ivec2 size, bool fullscreen);
+    Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -22,6 +22,8 @@ public:
     SDL_Window* sdl() const { return window_; }
     SDL_GLContext context() const { return context_; }
     const GlslDialect& dialect() const { return dialect_; }
+    // What the driver made, such as "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe)".
+    std::string gl_description() const;
     const char* glsl_version() const { return dialect_.es ? "#version 300 es" : "#version 330 core"; }
 
     glm::ivec2 drawable_size() const;
