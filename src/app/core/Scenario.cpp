@@ -151,6 +151,18 @@ bool has_placeholder(const std::string& word) {
     return open != std::string::npos && word.find('}', open) != std::string::npos;
 }
 
+// "WxH" with both sides from 1 to 16384 pixels.
+std::optional<glm::ivec2> screen_size(const std::string& s) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    std::string w = s.substr(0, x), h = s.substr(x + 1);
+    auto side = [](const std::string& t) { return t.size() <= 5 && is_number(t, true) && t[0] != '-' && t[0] != '+'; };
+    if (!side(w) || !side(h)) return std::nullopt;
+    glm::ivec2 size(std::stoi(w), std::stoi(h));
+    if (size.x < 1 || size.y < 1 || size.x > 16384 || size.y > 16384) return std::nullopt;
+    return size;
+}
+
 void check_grammar(const ScenarioLine& l, const std::string& where) {
     const auto& w = l.words;
     auto n = w.size();
@@ -189,6 +201,8 @@ void check_grammar(const ScenarioLine& l, const std::string& where) {
         need(n == 2, "timescale X");
     } else if (verb == "print") {
         need(n == 2, "print store|tree|log|events|TARGET");
+    } else if (verb == "screen") {
+        need(n == 2 && screen_size(w[1]).has_value(), "screen WxH");
     } else if (verb == "expect") {
         need(n >= 2, "expect WHAT ...");
         const std::string& what = w[1];
@@ -200,7 +214,8 @@ void check_grammar(const ScenarioLine& l, const std::string& where) {
         else if (what == "no-event") need(n == 3, "expect no-event NAME");
         else if (what == "value") need(n >= 4, "expect value TARGET VALUE");
         else if (what == "copies") need(n == 4, "expect copies TEMPLATE N");
-        else need(false, "expect store|active|text|log|no-log|event|no-event|value|copies ...");
+        else if (what == "onscreen") need(n == 3, "expect onscreen TARGET");
+        else need(false, "expect store|active|text|log|no-log|event|no-event|value|copies|onscreen ...");
     } else {
         throw ScriptError(where + ": unknown command \"" + verb + "\"");
     }
@@ -483,6 +498,12 @@ private:
             return;
         }
         if (verb == "print") return print(arg(1));
+        if (verb == "screen") {
+            glm::ivec2 size = *screen_size(arg(1));
+            engine_.device().screen_width = size.x;
+            engine_.device().screen_height = size.y;
+            return;
+        }
         if (verb == "look" && line_->words.size() == 4)
             return look_from(target_object(arg(1)), target_object(arg(3)).transform().position());
         if (verb == "look" && line_->words.size() == 6)
@@ -751,6 +772,10 @@ private:
                 ok = value_text(v) == want;
             }
             check(ok, target + " = " + want, value_text(v));
+        } else if (what == "onscreen") {
+            SceneObject& o = target_object(arg(2));
+            std::string problem = onscreen_problem(o, ui_frame(engine_));
+            check(problem.empty(), o.path() + " wholly on screen, large enough and uncovered", problem);
         } else if (what == "copies") {
             std::string name = arg(2);
             if (name.rfind("template:", 0) == 0) name = name.substr(9);

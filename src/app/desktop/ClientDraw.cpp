@@ -17,7 +17,7 @@ CameraView Client::camera_view(glm::ivec2 size) const {
     if (Camera* cam = engine_.active_camera()) {
         const Transform& t = cam->object().transform();
         world = t.world_matrix();
-        fov = cam->fov;
+        fov = cam->vertical_fov(size.x, size.y);
         near_plane = std::max(0.001f, cam->near_plane);
         far_plane = std::max(near_plane * 2.0f, cam->far_plane);
     } else {

@@ -61,7 +61,7 @@ void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiF
     for (auto& c : obj.components()) {
         if (!c->enabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(c.get())) {
-            float r = std::min(image->corner_radius * ui_place(obj, frame).scale * scale, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
+            float r = std::min(image->corner_radius * ui_place(obj, frame).uniform_scale() * scale, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
             list.AddRectFilled(ImVec2(lo.x, lo.y), ImVec2(hi.x, hi.y), to_imgui(image->color), std::max(0.0f, r));
         } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
             if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, text_pixels(obj, *text, frame));
@@ -87,7 +87,7 @@ void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::
         if (Button* b = button_at(engine, *hover)) {
             UiBox box = ui_box(b->object(), frame);
             float r = 0;
-            if (auto* image = b->object().get_component<Image>()) r = image->corner_radius * ui_place(b->object(), frame).scale * scale;
+            if (auto* image = b->object().get_component<Image>()) r = image->corner_radius * ui_place(b->object(), frame).uniform_scale() * scale;
             list.AddRectFilled(ImVec2(box.min.x * scale, box.min.y * scale), ImVec2(box.max.x * scale, box.max.y * scale),
                                IM_COL32(255, 255, 255, 36), r);
         }

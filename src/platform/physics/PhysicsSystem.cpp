@@ -103,7 +103,7 @@ std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
 
 Ray PhysicsSystem::screen_ray(const Camera& camera, float px, float py) const {
     const Device& d = engine_.device();
-    return screen_point_ray(pose_of(camera.object()), camera.fov, camera.near_plane, d.screen_width,
+    return screen_point_ray(pose_of(camera.object()), camera.vertical_fov(d.screen_width, d.screen_height), camera.near_plane, d.screen_width,
                             d.screen_height, px, py);
 }
 

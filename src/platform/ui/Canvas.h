@@ -20,7 +20,8 @@ public:
 // scene: "anchor_min", "anchor_max" (0..1 of the parent, (0,0) top-left), "pivot" (0..1 of
 // itself), "position" (pivot offset from the anchors, reference pixels) and "size" (added to
 // the anchors' span, so stretched rects use it as a margin), "fit" (when it is larger than its
-// parent, it shrinks with everything inside it until it fits, and is kept inside the parent).
+// parent, it shrinks with everything inside it until it fits, and is kept inside the parent),
+// "fit_each_axis" (the same, each side on its own: a wide keyboard narrows but keeps its height).
 class Rect : public Component {
 public:
     static constexpr const char* type_name = "Rect";
@@ -30,7 +31,8 @@ public:
             .field("pivot", &Rect::pivot)
             .field("position", &Rect::position)
             .field("size", &Rect::size)
-            .field("fit", &Rect::fit);
+            .field("fit", &Rect::fit)
+            .field("fit_each_axis", &Rect::fit_each_axis);
     }
 
     glm::vec2 anchor_min{0.5f};
@@ -39,6 +41,7 @@ public:
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f};
     bool fit = false;
+    bool fit_each_axis = false;
 };
 
 // A filled, optionally rounded rectangle. Fields: "color", "corner_radius" (reference pixels).

@@ -52,7 +52,7 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     }
     const Rect* r = obj.get_component<Rect>();
     if (!r) return parent;
-    const float k = parent.scale;
+    const glm::vec2 k = parent.scale;
     glm::vec2 span = parent.box.size();
     glm::vec2 a0 = parent.box.min + span * r->anchor_min;
     glm::vec2 a1 = parent.box.min + span * r->anchor_max;
@@ -60,22 +60,20 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     glm::vec2 pivot_at = a0 + (a1 - a0) * r->pivot + r->position * k;
     UiPlacement out;
     out.scale = k;
-    if (r->fit) {
-        float f = 1.0f;
+    if (r->fit || r->fit_each_axis) {
+        glm::vec2 f(1.0f);
         for (int axis = 0; axis < 2; ++axis)
-            if (size[axis] > span[axis] && size[axis] > 0.0f) f = std::min(f, std::max(0.0f, span[axis]) / size[axis]);
+            if (size[axis] > span[axis] && size[axis] > 0.0f) f[axis] = std::max(0.0f, span[axis]) / size[axis];
+        if (!r->fit_each_axis) f = glm::vec2(std::min(f.x, f.y));
         size *= f;
         out.scale = k * f;
+        // Slid back inside the parent: a fitted box is never cut by the screen's edge.
+        glm::vec2 lo = pivot_at - size * r->pivot;
+        glm::vec2 shift = glm::max(parent.box.min - lo, glm::vec2(0.0f)) + glm::min(parent.box.max - (lo + size), glm::vec2(0.0f));
+        pivot_at += shift;
     }
     out.box.min = pivot_at - size * r->pivot;
     out.box.max = out.box.min + size;
-    if (r->fit) {
-        // Slid back inside the parent: a fitted box is never cut by the screen's edge.
-        glm::vec2 shift = glm::max(parent.box.min - out.box.min, glm::vec2(0.0f)) +
-                          glm::min(parent.box.max - out.box.max, glm::vec2(0.0f));
-        out.box.min += shift;
-        out.box.max += shift;
-    }
     return out;
 }
 
@@ -88,13 +86,15 @@ UiBox ui_box(const SceneObject& obj, glm::vec2 canvas) {
 }
 
 float text_pixels(const SceneObject& obj, const Text& text, const UiFrame& frame) {
-    return std::max(text.size * ui_place(obj, frame).scale * frame.pixels_per_unit, frame.min_text_pixels);
+    return std::max(text.size * ui_place(obj, frame).uniform_scale() * frame.pixels_per_unit, frame.min_text_pixels);
 }
 
 namespace {
 
-// DejaVu Sans advance widths of the printable ASCII characters, in 1/2048 of the letter size.
-// Anything else counts as a full em, wider than nearly every glyph of the font.
+// DejaVu Sans advance widths of the printable ASCII characters, in font units. A label's size
+// is the font's full height (ascent plus descent, 2384 units), as the renderer draws it.
+// Anything else counts as 2048 units, wider than nearly every glyph of the font.
+constexpr float font_height_units = 2384.0f;
 constexpr std::array<unsigned short, 95> dejavu_advances = {
     651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,
     1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087,
@@ -115,7 +115,7 @@ float estimated_text_width(const std::string& text, float pixels) {
         unsigned cp = next_code_point(text, i);
         units += cp >= 32 && cp < 127 ? dejavu_advances[cp - 32] : 2048.0f;
     }
-    return units * pixels / 2048.0f;
+    return units * pixels / font_height_units;
 }
 
 bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame) {
@@ -177,6 +177,8 @@ std::string onscreen_problem(const SceneObject& obj, const UiFrame& frame) {
     const float slack = 0.5f;
     if (px.min.x < -slack || px.min.y < -slack || px.max.x > screen.x + slack || px.max.y > screen.y + slack)
         return "off the screen at " + box_text(px) + " on a " + box_text({{0, 0}, screen}) + " screen";
+    if (frame.top_inset > 0.0f && box.min.y < frame.top_inset && box.max.y > 0.0f)
+        return "under the banner at " + box_text(px);
     glm::vec2 size = px.size();
     if (obj.get_component<Button>() && std::min(size.x, size.y) < frame.min_button_pixels - slack)
         return "a button of " + box_text(px) + ", smaller than " + std::to_string(static_cast<int>(frame.min_button_pixels)) +

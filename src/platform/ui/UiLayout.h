@@ -5,10 +5,11 @@
 // landscape window is 1080 units tall, a portrait phone 1080 units wide, so anything authored
 // to fit a 1080-unit square fits every screen shape, and a panel keeps the same share of the
 // narrow side everywhere. Rects hang from anchors in their parent. A Rect marked "fit" shrinks,
-// with everything inside it, until it fits its parent, and is kept inside it (the keyboard on a
-// portrait phone). A canvas marked "below_banner" starts under the top advertising banner while
+// with everything inside it, until it fits its parent, and is kept inside it; "fit_each_axis"
+// shrinks only the side that does not fit (the keyboard on a portrait phone keeps tall keys). A canvas marked "below_banner" starts under the top advertising banner while
 // one shows. Labels are drawn at least as tall as a phone needs to read them and wrap at spaces
 // inside their boxes.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,7 +63,9 @@ glm::vec2 canvas_size(int screen_w, int screen_h);
 // Where an object lies and how much its Rect values are scaled ("fit" parents shrink them).
 struct UiPlacement {
     UiBox box;
-    float scale = 1.0f;
+    glm::vec2 scale{1.0f};
+    // For what must keep its shape and stay inside the box: letters, corners.
+    float uniform_scale() const { return std::min(scale.x, scale.y); }
 };
 UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame);
 // The object's box in reference units (its Rect within its parents' Rects; its parent's box for
@@ -78,8 +81,9 @@ float estimated_text_width(const std::string& text, float pixels);
 // Whether a label, wrapped at spaces, stays inside its box at its drawn size.
 bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame);
 
-// Why an object is not wholly usable on screen: off the screen, too small to read or press,
-// its text out of its box, or covered by another element of its canvas; "" when it is.
+// Why an object is not wholly usable on screen: off the screen, under the top banner, too small
+// to read or press, its text out of its box, or covered by another element of its canvas; ""
+// when it is.
 std::string onscreen_problem(const SceneObject& obj, const UiFrame& frame);
 
 // The topmost active, interactable button under a window pixel, or null.

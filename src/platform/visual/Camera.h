@@ -1,6 +1,8 @@
 #pragma once
 // A perspective camera. The front end draws through the most recently activated camera that is
-// active. Fields set by the scene: "fov" (vertical, degrees), "near", "far" (metres).
+// active. Fields set by the scene: "fov" (degrees across the screen's smaller side: vertical on a
+// landscape screen, horizontal on a portrait phone, so a portrait view is not a narrow slit),
+// "near", "far" (metres).
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -15,6 +17,8 @@ public:
     float far_plane = 500.0f;
 
     void on_activate() override;
+    // The full vertical field of view on a screen of that size, in degrees.
+    float vertical_fov(int screen_w, int screen_h) const;
 };
 
 }  // namespace ih

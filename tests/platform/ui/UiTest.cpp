@@ -183,6 +183,7 @@ protected:
 
 TEST_F(Fitting, AFitRectShrinksWithItsContentsToItsParent) {
     UiFrame portrait = ui_frame(720, 1280);  // 1080 x 1920 units
+    UiFrame wide = ui_frame(2560, 1080);
     const float k = 1080.0f / 1700.0f;
     UiBox board = box("Canvas/Board", portrait);
     EXPECT_NEAR(board.min.x, 0.0f, 0.01f);
@@ -196,9 +197,24 @@ TEST_F(Fitting, AFitRectShrinksWithItsContentsToItsParent) {
     EXPECT_NEAR(text_pixels(*engine.find_path("Canvas/Board/Key"), *label, portrait), 36.0f * k * 720.0f / 1080, 0.01f);
 
     // Where it fits it keeps its size; it never grows.
-    UiFrame wide = ui_frame(2560, 1080);
     EXPECT_FLOAT_EQ(box("Canvas/Board", wide).size().x, 1700.0f);
     EXPECT_FLOAT_EQ(box("Canvas/Board/Key", wide).size().x, 150.0f);
+
+    // Each side on its own: narrower, as tall as before; letters follow the smaller scale.
+    board_rect->fit = false;
+    board_rect->fit_each_axis = true;
+    EXPECT_NEAR(box("Canvas/Board", portrait).size().x, 1080.0f, 0.01f);
+    EXPECT_NEAR(box("Canvas/Board", portrait).size().y, 400.0f, 0.01f);
+    EXPECT_NEAR(box("Canvas/Board/Key", portrait).size().y, 90.0f, 0.01f);
+    EXPECT_NEAR(box("Canvas/Board/Key", portrait).size().x, 150.0f * k, 0.01f);
+    EXPECT_NEAR(text_pixels(*engine.find_path("Canvas/Board/Key"), *label, portrait), 36.0f * k * 720.0f / 1080, 0.01f);
+    board_rect->size = {1700, 1500};
+    EXPECT_NEAR(box("Canvas/Board", portrait).size().y, 1500.0f, 0.01f);
+    EXPECT_NEAR(box("Canvas/Board", wide).size().y, 1080.0f, 0.01f) << "and the height when it must";
+    EXPECT_NEAR(box("Canvas/Board", wide).size().x, 1700.0f, 0.01f);
+    board_rect->size = {1700, 400};
+    board_rect->fit_each_axis = false;
+    board_rect->fit = true;
 
     // Pushed past an edge, it is slid back inside; without "fit" it would be cut.
     board_rect->position = {900, -20};
@@ -228,19 +244,19 @@ TEST(UiLayout, TextWrapsAtSpacesAndMustStayInItsBox) {
     SceneObject& c = engine.create_object("Canvas");
     engine.add_component<Canvas>(c);
     SceneObject& o = engine.create_object("Label", &c);
-    Rect& r = add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 100});
+    Rect& r = add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {280, 100});
     Text& t = engine.add_component<Text>(o);
     t.size = 36;
     UiFrame f = ui_frame(1920, 1080);
-    EXPECT_NEAR(estimated_text_width("Hello", 20.48f), (1540 + 1260 + 569 + 569 + 1253) / 100.0f, 0.01f);
+    EXPECT_NEAR(estimated_text_width("Hello", 23.84f), (1540 + 1260 + 569 + 569 + 1253) / 100.0f, 0.01f);
 
-    t.text = "Register customers";  // about 330 pixels on one line, two lines of 41 fit in 100
+    t.text = "Register customers";  // 300 pixels on one line, two lines of 41 fit in 100
     EXPECT_TRUE(text_fits(o, t, f));
     t.text = "<color=#5BD16B>Register</color> customers";
     EXPECT_TRUE(text_fits(o, t, f)) << "colour tags take no room";
     t.text = "Register customers at the desk";  // three lines: 124 pixels
     EXPECT_FALSE(text_fits(o, t, f));
-    t.text = "Membershipcounters";  // one word of 380 pixels, wider than the box
+    t.text = "Membershipcounters";  // one word of 326 pixels, wider than the box
     EXPECT_FALSE(text_fits(o, t, f));
     r.size = {400, 50};
     EXPECT_TRUE(text_fits(o, t, f));
