@@ -79,7 +79,7 @@ std::filesystem::path autoplay_script(const Engine& engine) {
     return engine.config().asset_dir / "autoplay" / "autoplay.scn";
 }
 
-int run_program(int argc, const char* const* argv, const WindowFrontEnd& window) {
+int run_program(int argc, const char* const* argv, const WindowFrontEnd& window, const DisplayCheck& display_available) {
     ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << "ironhouse: " << parsed.error << "; try --help\n";
@@ -96,6 +96,10 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window)
     }
     if (!options.headless && !window) {
         std::cerr << "ironhouse: this build has no window; run it headless:\n  ironhouse --headless --scenario FILE\n";
+        return 2;
+    }
+    if (!options.headless && display_available && !display_available()) {
+        std::cerr << "ironhouse: no display found; set DISPLAY or use --headless --scenario\n";
         return 2;
     }
     if (options.asset_dir.empty()) options.asset_dir = installed_asset_dir();

@@ -17,7 +17,11 @@ using WindowFrontEnd = std::function<int(const Options&, Engine&, const Scenario
 // Everything main does, so tests can run the program in-process: flags, data directory, the
 // engine with the game's types, then the front end (`window` unless --headless). Returns the
 // exit status.
-int run_program(int argc, const char* const* argv, const WindowFrontEnd& window = nullptr);
+// `display_available`, when given, is asked before anything is made for the window: without a
+// display the program says so in one line and exits 2.
+using DisplayCheck = std::function<bool()>;
+int run_program(int argc, const char* const* argv, const WindowFrontEnd& window = nullptr,
+                const DisplayCheck& display_available = nullptr);
 
 struct UserDirs;
 

@@ -1,6 +1,7 @@
 #include "app/desktop/Client.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -23,6 +24,14 @@ struct WindowClosed {};
 int run_desktop(const Options& options, Engine& engine, const ScenarioScript* script) {
     Client client(options, engine, script);
     return client.run();
+}
+
+bool display_available() {
+    // Left to itself without X or Wayland, SDL falls back to drawing off-screen: a window nobody
+    // sees that runs for ever.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
 }
 
 Client::Client(const Options& options, Engine& engine, const ScenarioScript* script)

@@ -13,4 +13,8 @@ struct ScenarioScript;
 // the window or a scene load throws.
 int run_desktop(const Options& options, Engine& engine, const ScenarioScript* script);
 
+// Whether there is a display to open the window on: X or Wayland, or a video driver asked for
+// by name (tests ask for the off-screen one).
+bool display_available();
+
 }  // namespace ih
