@@ -16,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/player/FirstPersonController.h"
 #include "platform/prefs/Store.h"
 #include "platform/scene/SceneLoader.h"
@@ -538,7 +539,9 @@ private:
     }
 
     // Puts the player's eye 2 m in front of the target's collider centre (on the side the player
-    // stands), facing it; the body keeps its height.
+    // stands), facing it; the body keeps its height. Where the body would stand in someone, or
+    // something solid hides the target from there, it steps round the target, as a player
+    // would, to the nearest place from which the target is in plain view.
     void look(SceneObject& target) {
         glm::vec3 centre = aim_point(target);
         glm::vec3 eye = eye_object().transform().position();
@@ -547,9 +550,33 @@ private:
         if (glm::length(side) < 1e-3f) side = -target.transform().forward();
         side.y = 0.0f;
         if (glm::length(side) < 1e-3f) side = glm::vec3(0, 0, -1);
-        glm::vec3 new_eye = centre + glm::normalize(side) * 2.0f;
-        new_eye.y = eye.y;
-        aim(new_eye, centre);
+        side = glm::normalize(side);
+        auto eye_at = [&](float degrees) {
+            glm::vec3 turned = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * side;
+            return glm::vec3(centre.x + turned.x * 2.0f, eye.y, centre.z + turned.z * 2.0f);
+        };
+        for (float step = 0.0f; step <= 180.0f; step += 15.0f)
+            for (float degrees : {step, -step})
+                if (in_plain_view(target, eye_at(degrees), eye)) return aim(eye_at(degrees), centre);
+        aim(eye_at(0.0f), centre);
+    }
+
+    // Whether the player could stand with its eye there, on the floor, in nobody's way, and see
+    // the target's collider first along the line to its centre.
+    bool in_plain_view(SceneObject& target, glm::vec3 new_eye, glm::vec3 eye) {
+        FirstPersonController* p = player();
+        if (!p || &eye_object() != p->camera.get()) return true;
+        glm::vec3 feet = p->object().transform().position() + (new_eye - eye);
+        if (const NavMesh* mesh = navigation(engine_).mesh()) {
+            auto floor = mesh->nearest_point(feet, {0.05f, 2.0f, 0.05f});
+            if (!floor) return false;
+        }
+        if (p->blocked_at(feet)) return false;
+        auto* collider = target.get_component<BoxCollider>();
+        if (!collider) return true;
+        glm::vec3 to = collider->world_centre() - new_eye;
+        auto hit = physics(engine_).raycast(new_eye, to, glm::length(to) + 0.01f);
+        return hit && hit->collider == collider;
     }
 
     // Stands the player on the place (its x and z; the body keeps its height), facing the

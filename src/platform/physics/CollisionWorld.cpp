@@ -165,6 +165,40 @@ struct NearestBoxRay : btBroadphaseRayCallback {
     }
 };
 
+struct CylinderOverlap : btBroadphaseAabbCallback {
+    glm::vec3 base;
+    float radius, height;
+    uint32_t layer_mask;
+    bool found = false;
+
+    CylinderOverlap(glm::vec3 b, float r, float h, uint32_t mask) : base(b), radius(r), height(h), layer_mask(mask) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* c = static_cast<const Collider*>(object->getUserPointer());
+        if (c->desc.trigger || !(layer_mask & (1u << c->desc.layer))) return true;
+        found = overlaps(*c);
+        return !found;
+    }
+
+    bool overlaps(const Collider& c) const {
+        glm::vec3 half = c.half;
+        glm::quat turn = c.rotation;
+        if (std::abs((c.rotation * glm::vec3(0, 1, 0)).y) < 0.999f) {
+            // Tilted: its world-aligned bounds stand in for it.
+            glm::mat3 m = glm::mat3_cast(c.rotation);
+            half = glm::abs(m[0]) * c.half.x + glm::abs(m[1]) * c.half.y + glm::abs(m[2]) * c.half.z;
+            turn = glm::quat(1, 0, 0, 0);
+        }
+        if (c.centre.y + half.y <= base.y || c.centre.y - half.y >= base.y + height) return false;
+        // The circle against the box's footprint, in the box's own frame.
+        glm::vec3 local = glm::conjugate(turn) * glm::vec3(base.x - c.centre.x, 0.0f, base.z - c.centre.z);
+        glm::vec2 p(local.x, local.z);
+        glm::vec2 d = p - glm::clamp(p, glm::vec2(-half.x, -half.z), glm::vec2(half.x, half.z));
+        return glm::dot(d, d) < radius * radius;
+    }
+};
+
 bool is_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
@@ -248,6 +282,15 @@ std::optional<RayHit> CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direct
     impl_->broadphase.rayTest(to_bt(origin), to_bt(origin + dir * reach), ray);
     if (!ray.best) return std::nullopt;
     return RayHit{ray.best->id, origin + dir * ray.best_distance, ray.best_distance};
+}
+
+bool CollisionWorld::overlaps_upright_cylinder(glm::vec3 base, float radius, float height, uint32_t layer_mask) const {
+    if (!is_finite(base) || !(radius > 0.0f) || !(height > 0.0f) || layer_mask == 0) return false;
+    if (!std::isfinite(radius) || !std::isfinite(height)) return false;
+    CylinderOverlap query(base, radius, height, layer_mask);
+    impl_->broadphase.aabbTest(to_bt(base - glm::vec3(radius, 0, radius)), to_bt(base + glm::vec3(radius, height, radius)),
+                               query);
+    return query.found;
 }
 
 const std::vector<TriggerEvent>& CollisionWorld::update_triggers() {

@@ -72,6 +72,11 @@ public:
     std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                   uint32_t layer_mask) const;
 
+    // Whether an enabled, non-trigger box on a layer in layer_mask overlaps the upright
+    // cylinder standing on `base` (radius, height upward); touching does not count. Exact for
+    // boxes turned only about the vertical, against the world-aligned bounds of any other box.
+    bool overlaps_upright_cylinder(glm::vec3 base, float radius, float height, uint32_t layer_mask) const;
+
     // Call once after each physics step. Reports overlap changes between every enabled trigger
     // and every enabled non-trigger box since the previous call; touching counts as overlap.
     // Triggers don't sense each other. Order: all leaves, then all enters, each sorted by

@@ -101,6 +101,11 @@ std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
     return PhysicsHit{c, hit->point, hit->distance};
 }
 
+bool PhysicsSystem::overlaps_upright_cylinder(glm::vec3 base, float radius, float height, uint32_t layer_mask) {
+    sync_poses();
+    return world_.overlaps_upright_cylinder(base, radius, height, layer_mask);
+}
+
 Ray PhysicsSystem::screen_ray(const Camera& camera, float px, float py) const {
     const Device& d = engine_.device();
     return screen_point_ray(pose_of(camera.object()), camera.vertical_fov(d.screen_width, d.screen_height), camera.near_plane, d.screen_width,

@@ -31,6 +31,9 @@ public:
     // within max_distance (inclusive).
     std::optional<PhysicsHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                       uint32_t layer_mask = all_layers);
+    // Whether an enabled, non-trigger collider on an active object whose layer is in the mask
+    // overlaps the upright cylinder standing on `base` (see CollisionWorld).
+    bool overlaps_upright_cylinder(glm::vec3 base, float radius, float height, uint32_t layer_mask);
     // The ray from a camera through a screen point (window pixels, origin top-left).
     Ray screen_ray(const Camera& camera, float px, float py) const;
 

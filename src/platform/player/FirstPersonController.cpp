@@ -24,25 +24,54 @@ void FirstPersonController::apply_view() {
     if (SceneObject* cam = camera.get()) cam->transform().set_local_rotation(quat_from_euler_degrees({-pitch_, 0.0f, 0.0f}));
 }
 
+glm::vec3 FirstPersonController::along_floor(glm::vec3 from, glm::vec3 to) const {
+    const NavMesh* mesh = navigation(engine()).mesh();
+    return mesh ? mesh->move_along_surface(from, to) : glm::vec3(to.x, from.y, to.z);
+}
+
+bool FirstPersonController::blocked_at(glm::vec3 feet) {
+    if (block_mask == 0) return false;
+    return physics(engine()).overlaps_upright_cylinder(feet + glm::vec3(0.0f, step_height, 0.0f), body_radius,
+                                                       body_height - step_height, static_cast<uint32_t>(block_mask));
+}
+
 glm::vec3 FirstPersonController::walk_to(glm::vec3 to) {
     Transform& t = object().transform();
     glm::vec3 at = t.position();
-    if (block_mask != 0) {
-        // A chest-high probe one body radius ahead: colliders on the blocking layers stop the step.
-        constexpr float body_radius = 0.35f;
-        glm::vec3 step = to - at;
-        step.y = 0.0f;
-        float length = glm::length(step);
-        if (length > 1e-5f) {
-            glm::vec3 chest = at + glm::vec3(0.0f, 1.0f, 0.0f);
-            if (physics(engine()).raycast(chest, step / length, length + body_radius, static_cast<uint32_t>(block_mask)))
-                return at;
+    glm::vec3 reached = along_floor(at, to);
+    if (blocked_at(reached)) {
+        // Slide along what is in the way: keep the part of the step across one world axis.
+        auto moved = [&](glm::vec3 p) { return glm::length(glm::vec2(p.x - at.x, p.z - at.z)); };
+        reached = at;
+        for (glm::vec3 part : {glm::vec3(to.x, to.y, at.z), glm::vec3(at.x, to.y, to.z)}) {
+            glm::vec3 slid = along_floor(at, part);
+            if (moved(slid) > moved(reached) && !blocked_at(slid)) reached = slid;
         }
     }
-    const NavMesh* mesh = navigation(engine()).mesh();
-    glm::vec3 reached = mesh ? mesh->move_along_surface(at, to) : glm::vec3(to.x, at.y, to.z);
     t.set_position(reached);
     return reached;
+}
+
+bool FirstPersonController::stand_clear() {
+    Transform& t = object().transform();
+    glm::vec3 at = t.position();
+    if (!blocked_at(at)) return false;
+    // Rings outward, so the first free place found is the nearest (to the ring spacing).
+    constexpr int directions = 24;
+    constexpr float ring = 0.1f, farthest = 3.0f;
+    for (int r = 1; r * ring <= farthest + 1e-4f; ++r) {
+        for (int i = 0; i < directions; ++i) {
+            float angle = glm::two_pi<float>() * static_cast<float>(i) / directions;
+            glm::vec3 want = at + glm::vec3(std::sin(angle), 0.0f, std::cos(angle)) * (static_cast<float>(r) * ring);
+            glm::vec3 got = along_floor(at, want);
+            // Cut short by a wall or an edge: not a place it can walk to.
+            if (glm::length(glm::vec2(got.x - want.x, got.z - want.z)) > 0.02f) continue;
+            if (blocked_at(got)) continue;
+            t.set_position(got);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FirstPersonController::place(glm::vec3 position) {
@@ -54,6 +83,7 @@ void FirstPersonController::place(glm::vec3 position) {
 }
 
 void FirstPersonController::on_frame() {
+    stand_clear();
     Input& in = engine().input();
     if (in.look != glm::vec2(0.0f)) set_view(yaw_ + in.look.x * look_speed, pitch_ + in.look.y * look_speed);
     glm::vec2 move = in.move;

@@ -4,8 +4,11 @@
 // and obstacles block and the player never leaves the floor. Stands still while inactive.
 // Fields set by the scene: "camera" (the child that pitches), "speed" (m/s), "look_speed"
 // (multiplier of the look delta), "min_pitch", "max_pitch" (degrees, up positive),
-// "block_mask" (layers whose colliders also stop the body, such as closed doors the floor
-// mesh cannot know about; bit i = layer i).
+// "block_mask" (layers whose colliders the body never overlaps: things the floor mesh cannot
+// know about, such as closed doors, people and machines set down during play; bit i = layer i).
+// The body is an upright cylinder; a step into a blocking collider slides along it or stays,
+// and a blocking collider that comes to overlap the body (set down on it, or walking into it)
+// moves the body to the nearest free floor it can walk to.
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -40,9 +43,19 @@ public:
     glm::vec3 walk_to(glm::vec3 to);
     // Places the body at once (feet on the floor below/near `position` when there is a mesh).
     void place(glm::vec3 position);
+    // Whether the body standing with its feet at `feet` would overlap a blocking collider.
+    bool blocked_at(glm::vec3 feet);
+    // When the body overlaps a blocking collider, moves it to the nearest free floor within
+    // 3 m that it can walk to; returns whether it moved.
+    bool stand_clear();
+
+    static constexpr float body_radius = 0.35f;
+    static constexpr float body_height = 1.8f;
+    static constexpr float step_height = 0.1f;  // what lies lower than this is stepped over
 
 private:
     void apply_view();
+    glm::vec3 along_floor(glm::vec3 from, glm::vec3 to) const;
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
 };

@@ -240,6 +240,48 @@ TEST(CollisionWorld, RejectsLayersOutsideTheMask) {
     EXPECT_TRUE(world.raycast({0, 0, -5}, ahead, 10, 1u));  // the failed set_desc changed nothing
 }
 
+// --- the upright body ---------------------------------------------------------------------------
+
+TEST(CollisionWorldBody, UprightCylinderAgainstBoxes) {
+    // A 2 x 2 x 1 m box standing on the floor at the origin, turned 45 degrees in the last cases,
+    // against a body of radius 0.5 and height 1.8 standing at `feet`.
+    struct Case {
+        const char* name;
+        glm::vec3 feet;
+        float turn;
+        bool overlaps;
+    };
+    const float corner = std::sqrt(2.0f);  // the turned box's corner reaches this far along x
+    for (const Case& c : std::vector<Case>{
+             {"inside", {0, 0, 0}, 0, true},
+             {"beside a face", {1.45f, 0, 0}, 0, true},
+             {"touching a face", {1.5f, 0, 0}, 0, false},
+             {"off a corner, inside the bounding square", {1.4f, 0, 1.4f}, 0, false},
+             {"over the top", {0, 1.01f, 0}, 0, false},
+             {"head under the bottom", {0, -1.81f, 0}, 0, false},
+             {"turned: at the corner", {corner + 0.45f, 0, 0}, 45, true},
+             {"turned: past the corner", {corner + 0.55f, 0, 0}, 45, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        CollisionWorld world;
+        world.add_box(box({2, 1, 2}, 9), at({0, 0.5f, 0}, yaw(c.turn)));
+        EXPECT_EQ(world.overlaps_upright_cylinder(c.feet, 0.5f, 1.8f, 1u << 9), c.overlaps);
+    }
+}
+
+TEST(CollisionWorldBody, OnlySolidEnabledBoxesOnTheMaskedLayers) {
+    CollisionWorld world;
+    ColliderId solid = world.add_box(box({1, 2, 1}, 9), at({0, 1, 0}));
+    world.add_box(trigger_box(), at({5, 1, 0}));
+    EXPECT_TRUE(world.overlaps_upright_cylinder({0, 0, 0}, 0.3f, 1.8f, 1u << 9));
+    EXPECT_FALSE(world.overlaps_upright_cylinder({0, 0, 0}, 0.3f, 1.8f, 1u << 8)) << "another layer";
+    EXPECT_FALSE(world.overlaps_upright_cylinder({5, 0, 0}, 0.3f, 1.8f, all_layers)) << "a trigger";
+    world.set_enabled(solid, false);
+    EXPECT_FALSE(world.overlaps_upright_cylinder({0, 0, 0}, 0.3f, 1.8f, all_layers)) << "disabled";
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(world.overlaps_upright_cylinder({nan, 0, 0}, 0.3f, 1.8f, all_layers));
+}
+
 // --- triggers ---------------------------------------------------------------------------------
 
 TriggerEvent enter(ColliderId t, ColliderId o) { return {t, o, true}; }
