@@ -36,7 +36,7 @@ void Client::draw() {
     glm::ivec2 size = window_->drawable_size();
     ImDrawList& list = imgui_->begin(size, last_delta_);
     SceneItems items = gather_scene(engine_);
-    scene_->render(items, camera_view(size), size, imgui_->fonts().largest(), imgui_->atlas());
+    scene_->render(items, camera_view(size), size, imgui_->fonts(), imgui_->atlas());
 
     std::optional<glm::vec2> hover;
     if (!captured_ && !touch_mode_ && (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MOUSE_FOCUS)) {

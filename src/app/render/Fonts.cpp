@@ -1,37 +1,130 @@
 #include "app/render/Fonts.h"
 
 #include <imgui.h>
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "platform/log/Log.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ih {
 
+namespace {
+
+// What the game's own texts use; the rest of the font comes when a label needs it.
+const ImWchar first_ranges[] = {
+    0x0020, 0x00FF,  // Latin-1
+    0x0100, 0x017F,  // Latin Extended-A
+    0x2010, 0x2044,  // dashes, quotes, bullets, ellipsis
+    0x20AC, 0x20AC,  // euro
+    0x2190, 0x21FF,  // arrows (the keyboard's shift key)
+    0x25A0, 0x25FF,  // geometric shapes (menu arrows, the missing-glyph box)
+    0x2713, 0x2717,  // check marks
+    0,
+};
+
+const float sizes[] = {20.0f, 34.0f, 56.0f, 96.0f};
+
+void append_utf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+Fonts::Fonts() = default;
+Fonts::~Fonts() = default;
+
 void Fonts::load(const std::filesystem::path& ttf, Log& log) {
+    std::ifstream in(ttf, std::ios::binary);
+    ttf_data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto info = std::make_unique<stbtt_fontinfo>();
+    int offset = ttf_data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(ttf_data_.data(), 0);
+    if (offset >= 0 && stbtt_InitFont(info.get(), ttf_data_.data(), offset)) info_ = std::move(info);
+    else ttf_data_.clear();
+    add_fonts();
+    if (!info_) log.error("Fonts: cannot read " + ttf.string() + " (install fonts-dejavu-core); using a plain built-in font");
+}
+
+void Fonts::add_fonts() {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    static const ImWchar ranges[] = {
-        0x0020, 0x00FF,  // Latin-1
-        0x0100, 0x017F,  // Latin Extended-A
-        0x2010, 0x2044,  // dashes, quotes, bullets, ellipsis
-        0x20AC, 0x20AC,  // euro
-        0x2190, 0x21FF,  // arrows (the keyboard's shift key)
-        0x25A0, 0x25FF,  // geometric shapes (menu arrows)
-        0x2713, 0x2717,  // check marks
-        0,
-    };
-    std::error_code ec;
-    if (std::filesystem::exists(ttf, ec)) {
-        for (float size : {20.0f, 34.0f, 56.0f, 96.0f}) {
+    fonts_.clear();
+    extra_ranges_.clear();
+    for (unsigned block : blocks_) {
+        extra_ranges_.push_back(static_cast<ImWchar>(block == 0 ? 0x20 : block << 7));
+        extra_ranges_.push_back(static_cast<ImWchar>((block << 7) + 127));
+    }
+    extra_ranges_.push_back(0);
+    if (info_) {
+        for (float size : sizes) {
             ImFontConfig config;
+            config.FontDataOwnedByAtlas = false;
             config.OversampleH = 2;
             config.OversampleV = 2;
-            if (ImFont* f = atlas->AddFontFromFileTTF(ttf.c_str(), size, &config, ranges)) fonts_.push_back({size, f});
+            ImFont* f = atlas->AddFontFromMemoryTTF(ttf_data_.data(), static_cast<int>(ttf_data_.size()), size, &config,
+                                                    first_ranges);
+            if (!f) continue;
+            if (!blocks_.empty()) {
+                // Other scripts at plain sampling: they are rarer and keep the atlas small.
+                ImFontConfig merge;
+                merge.FontDataOwnedByAtlas = false;
+                merge.MergeMode = true;
+                merge.OversampleH = 1;
+                merge.OversampleV = 1;
+                atlas->AddFontFromMemoryTTF(ttf_data_.data(), static_cast<int>(ttf_data_.size()), size, &merge,
+                                            extra_ranges_.data());
+            }
+            fonts_.push_back({size, f});
         }
     }
-    if (fonts_.empty()) {
-        log.error("Fonts: cannot read " + ttf.string() + " (install fonts-dejavu-core); using a plain built-in font");
-        fonts_.push_back({13.0f, atlas->AddFontDefault()});
-    }
+    if (fonts_.empty()) fonts_.push_back({13.0f, atlas->AddFontDefault()});
     atlas->TexDesiredWidth = 2048;
+    atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+}
+
+bool Fonts::font_has(unsigned code_point) const {
+    return info_ && stbtt_FindGlyphIndex(info_.get(), static_cast<int>(code_point)) != 0;
+}
+
+std::string Fonts::drawable(std::string_view text) const {
+    std::string out;
+    out.reserve(text.size());
+    const ImFont* font = largest();
+    for (size_t i = 0; i < text.size();) {
+        unsigned cp = next_code_point(text, i);
+        bool control = (cp < 0x20 && cp != '\n') || cp == 0x7F;
+        // The atlas holds 16-bit code points only: beyond them every character is a box.
+        bool drawn = cp == '\n' || (!control && cp <= 0xFFFF && font->FindGlyphNoFallback(static_cast<ImWchar>(cp)));
+        if (drawn) {
+            append_utf8(out, cp);
+            continue;
+        }
+        if (!control && cp <= 0xFFFF && !blocks_.count(cp >> 7) && blocks_.size() + requested_.size() < max_extra_blocks &&
+            font_has(cp))
+            requested_.insert(cp >> 7);
+        out += missing_glyph;
+    }
+    return out;
+}
+
+bool Fonts::add_requested_scripts() {
+    if (requested_.empty()) return false;
+    for (unsigned block : requested_)
+        if (blocks_.size() < max_extra_blocks) blocks_.insert(block);
+    requested_.clear();
+    ImGui::GetIO().Fonts->Clear();
+    add_fonts();
+    return true;
 }
 
 ImFont* Fonts::pick(float pixels) const {

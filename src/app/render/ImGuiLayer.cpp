@@ -37,6 +37,11 @@ ImGuiLayer::~ImGuiLayer() {
 void ImGuiLayer::process_event(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
 
 ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
+    // Scripts that labels showed last frame join the atlas now, between two frames.
+    if (fonts_.add_requested_scripts()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();

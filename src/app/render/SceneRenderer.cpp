@@ -222,7 +222,7 @@ void SceneRenderer::render_shadow_map(const SceneItems& items, const glm::mat4& 
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, ImFont* text_font, GLuint atlas) {
+void SceneRenderer::render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas) {
     GLint default_fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &default_fbo);
     glDisable(GL_CULL_FACE);
@@ -276,7 +276,7 @@ void SceneRenderer::render(const SceneItems& items, const CameraView& camera, gl
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 
-    texts_.draw(items.texts, text_font, atlas, view_proj, camera.position);
+    texts_.draw(items.texts, fonts, atlas, view_proj, camera.position);
     particles_.draw(items.particles, view_proj, camera.right, camera.up);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);

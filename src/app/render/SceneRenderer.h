@@ -11,9 +11,9 @@
 #include "app/render/Shader.h"
 #include "app/render/WorldText.h"
 
-struct ImFont;
-
 namespace ih {
+
+class Fonts;
 
 struct CameraView {
     glm::mat4 view{1.0f};
@@ -29,7 +29,7 @@ public:
     ~SceneRenderer();
 
     // Draws into the current framebuffer, `viewport` pixels large.
-    void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, ImFont* text_font, GLuint atlas);
+    void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas);
 
 private:
     void render_shadow_map(const SceneItems& items, const glm::mat4& light_view_proj);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/render/Fonts.h"
+#include "app/render/LabelText.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
@@ -35,7 +36,8 @@ void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min
     ImFont* font = fonts_.pick(px);
     float k = px / font->FontSize;
     auto measure = [&](std::string_view s) { return font->CalcTextSizeA(font->FontSize, 1e30f, 0.0f, s.data(), s.data() + s.size()).x * k; };
-    auto lines = layout_lines(parse_markup(text.text, text.color), std::max(1.0f, box_max.x - box_min.x + 0.5f), measure);
+    auto runs = parse_markup(fonts_.drawable(label_prefix(text.text)), text.color);
+    auto lines = layout_lines(runs, std::max(1.0f, box_max.x - box_min.x + 0.5f), measure);
     float line_h = px * 1.15f;
     float total = line_h * static_cast<float>(lines.size());
     float y = 0.5f * (box_min.y + box_max.y) - 0.5f * total + (line_h - px) * 0.5f;

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "app/render/Fonts.h"
+#include "app/render/LabelText.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Markup.h"
@@ -52,20 +54,29 @@ void WorldTextRenderer::init(const GlslDialect& dialect) {
     buffer_.init();
 }
 
-void WorldTextRenderer::draw(const std::vector<WorldTextItem>& items, ImFont* font, GLuint atlas,
+void WorldTextRenderer::draw(const std::vector<WorldTextItem>& items, const Fonts& fonts, GLuint atlas,
                              const glm::mat4& view_proj, glm::vec3 camera) {
+    ImFont* font = fonts.largest();
     if (items.empty() || !font) return;
     vertices_.clear();
     auto measure_font = [font](std::string_view t) { return measure(font, t); };
     for (auto& item : items) {
         const Text& text = *item.text;
         float metres_per_px = text.size * 0.01f / font->FontSize;
+        auto runs = parse_markup(fonts.drawable(label_prefix(text.text)), text.color);
+        std::vector<TextLine> lines;
+        if (text.max_width > 0.0f && metres_per_px > 0.0f) {
+            FittedLine fitted = fit_line(runs, text.max_width / metres_per_px, 0.5f, measure_font);
+            lines.push_back({std::move(fitted.runs), fitted.width});
+            metres_per_px *= fitted.scale;
+        } else {
+            lines = layout_lines(runs, 1e30f, measure_font);
+        }
         glm::vec3 right = item.rotation * glm::vec3(1, 0, 0);
         glm::vec3 up = item.rotation * glm::vec3(0, 1, 0);
         glm::vec3 forward = item.rotation * glm::vec3(0, 0, 1);
         // The label faces along its forward; seen from behind it turns round rather than mirroring.
         glm::vec3 across = glm::dot(camera - item.position, forward) >= 0.0f ? -right : right;
-        auto lines = layout_lines(parse_markup(text.text, text.color), 1e30f, measure_font);
         float line_h = font->FontSize;
         float top = 0.5f * line_h * static_cast<float>(lines.size());
         for (size_t l = 0; l < lines.size(); ++l) {

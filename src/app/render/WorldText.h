@@ -9,14 +9,14 @@
 #include "app/render/Shader.h"
 #include "app/render/SpriteBuffer.h"
 
-struct ImFont;
-
 namespace ih {
+
+class Fonts;
 
 class WorldTextRenderer {
 public:
     void init(const GlslDialect& dialect);
-    void draw(const std::vector<WorldTextItem>& items, ImFont* font, GLuint atlas, const glm::mat4& view_proj,
+    void draw(const std::vector<WorldTextItem>& items, const Fonts& fonts, GLuint atlas, const glm::mat4& view_proj,
               glm::vec3 camera);
 
 private:

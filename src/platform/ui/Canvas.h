@@ -58,18 +58,24 @@ public:
 // Fields: "text", "color", "size" (reference pixels, drawn never below the readable minimum),
 // "align" (left, center, right). Text wraps at spaces inside its box.
 // A label on an object without a Rect is drawn in the world at the object's position, facing
-// along its forward, "size" then in centimetres of letter height.
+// along its forward, "size" then in centimetres of letter height; with "max_width" (metres) it
+// stays on one line that wide, drawn smaller (to half its size) and then cut with an ellipsis.
 class Text : public Component {
 public:
     static constexpr const char* type_name = "Text";
     static void describe(Describe<Text>& d) {
-        d.field("text", &Text::text).field("color", &Text::color).field("size", &Text::size).field("align", &Text::align);
+        d.field("text", &Text::text)
+            .field("color", &Text::color)
+            .field("size", &Text::size)
+            .field("align", &Text::align)
+            .field("max_width", &Text::max_width);
     }
 
     std::string text;
     Color color{0, 0, 0, 1};
     float size = 36.0f;
     std::string align = "center";
+    float max_width = 0.0f;
 };
 
 }  // namespace ih

@@ -1,0 +1,54 @@
+#include "app/render/LabelText.h"
+
+namespace ih {
+
+std::string label_prefix(std::string_view text, std::size_t max_code_points) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && n < max_code_points; ++n) next_code_point(text, i);
+    if (i >= text.size()) return std::string(text);
+    return std::string(text.substr(0, i)) + ellipsis;
+}
+
+FittedLine fit_line(const std::vector<TextRun>& runs, float max_width, float min_scale, const MeasureText& measure) {
+    FittedLine line;
+    line.runs = runs;
+    for (TextRun& run : line.runs)
+        for (char& c : run.text)
+            if (c == '\n') c = ' ';
+    for (const TextRun& run : line.runs) line.width += measure(run.text);
+    if (line.width <= max_width) return line;
+    line.scale = max_width / line.width;
+    if (line.scale >= min_scale) return line;
+
+    line.scale = min_scale;
+    float room = max_width / min_scale - measure(ellipsis);
+    std::vector<TextRun> kept;
+    float width = 0.0f;
+    for (const TextRun& run : line.runs) {
+        std::size_t i = 0, end = 0;
+        bool full = false;
+        while (i < run.text.size()) {
+            std::size_t start = i;
+            next_code_point(run.text, i);
+            float w = measure(std::string_view(run.text).substr(start, i - start));
+            if (width + w > room) {
+                full = true;
+                break;
+            }
+            width += w;
+            end = i;
+        }
+        if (end > 0) kept.push_back({run.text.substr(0, end), run.color});
+        if (full) {
+            if (kept.empty()) kept.push_back({"", run.color});
+            break;
+        }
+    }
+    if (kept.empty() && !line.runs.empty()) kept.push_back({"", line.runs.back().color});
+    kept.back().text += ellipsis;
+    line.runs = std::move(kept);
+    line.width = width + measure(ellipsis);
+    return line;
+}
+
+}  // namespace ih
