@@ -242,6 +242,11 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
         const std::set<std::string> names = listing(data);
 
         Outcome r = run_program(data, scripts / c.script, root.path(), c.options);
+        if (c.options.as_nobody && r.status == 121) {
+            // A build under a private home folder: nobody cannot reach the program to run it.
+            std::cout << "[ SKIPPED  ] " << c.name << ": the user nobody cannot run " << IRONHOUSE_BINARY << '\n';
+            continue;
+        }
         if (*c.says == '\0') {
             EXPECT_EQ(r.status, 0) << r.out << r.err;
         } else {
