@@ -1,6 +1,6 @@
 # Every target sets itself up: missing Debian packages are installed first, then CMake builds.
 JOBS ?= $(shell nproc)
-# make install puts the game, its desktop entry and icon here (the per-user place by default).
+# make install puts the game (stripped), its desktop entry, icons and metainfo here (the per-user place by default).
 PREFIX ?= $(HOME)/.local
 
 .PHONY: play install test bench deps build-release build-debug sanitize clean
@@ -9,8 +9,9 @@ play: build-release
 	./build/release/ironhouse $(ARGS)
 
 install: build-release
-	cmake --install build/release --prefix "$(PREFIX)"
+	cmake --install build/release --prefix "$(PREFIX)" --strip
 	@command -v update-desktop-database >/dev/null && update-desktop-database -q "$(PREFIX)/share/applications" || true
+	@command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" || true
 	@echo "Installed: $(PREFIX)/bin/ironhouse and its entry in $(PREFIX)/share/applications"
 
 test: build-debug

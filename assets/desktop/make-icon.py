@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the game's icon, a gold dumbbell on a slate tile, as ironhouse.png (256x256).
+"""Draws the game's icon, a gold dumbbell on a slate tile, at the sizes desktops look for:
+icons/NxN/apps/ironhouse.png, laid out as the hicolor theme that make install copies it into.
 
 Standard library only, so it runs anywhere; run it again after changing the drawing."""
 import os
 import struct
 import zlib
 
-SIZE = 256
-SAMPLES = 4  # per axis, for smooth edges
+DESIGN = 256  # the drawing's own units
+SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 
 def rounded_box(x, y, x0, y0, x1, y1, r):
@@ -21,7 +22,7 @@ def shade(x, y):
     """Colour (r, g, b, a) of one sample, 0..1."""
     if not rounded_box(x, y, 8, 8, 248, 248, 48):
         return (0, 0, 0, 0)
-    t = y / SIZE
+    t = y / DESIGN
     tile = (0.16 + 0.06 * t, 0.22 + 0.08 * t, 0.34 + 0.10 * t)
     gold_top, gold_bottom = (1.0, 0.84, 0.35), (0.86, 0.58, 0.16)
     parts = [
@@ -42,20 +43,22 @@ def shade(x, y):
     return (*tile, 1.0)
 
 
-def main():
+def draw(size):
+    scale = DESIGN / size
+    samples = max(4, DESIGN // size)  # per axis, for smooth edges at every size
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])  # PNG filter: none
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    r, g, b, a = shade(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
+            for sy in range(samples):
+                for sx in range(samples):
+                    r, g, b, a = shade((px + (sx + 0.5) / samples) * scale, (py + (sy + 0.5) / samples) * scale)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
                     acc[3] += a
-            n = SAMPLES * SAMPLES
+            n = samples * samples
             a = acc[3] / n
             rgb = [c / acc[3] if acc[3] else 0 for c in acc[:3]]
             row += bytes(int(round(v * 255)) for v in (*rgb, a))
@@ -66,12 +69,19 @@ def main():
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
     png += chunk(b"IEND", b"")
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ironhouse.png")
-    with open(out, "wb") as f:
-        f.write(png)
+    return png
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for size in SIZES:
+        folder = os.path.join(here, "icons", f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "ironhouse.png"), "wb") as f:
+            f.write(draw(size))
 
 
 if __name__ == "__main__":

@@ -41,11 +41,12 @@ Picture load(const std::filesystem::path& file) {
     return pic;
 }
 
-// Runs the client in a 1280x720 window with `args` (and `env`, variable settings for the shell;
+// Runs the client in a 1280x720 window with `args` (and `env`, variable settings for the shell,
+// after the dummy sound driver;
 // `wrap`, a command that runs it); returns its exit status. What it prints goes to out.txt in `dir`.
 int run_window(const test::TempDir& dir, const std::string& args, const std::string& env = "", const std::string& wrap = "") {
     std::ostringstream cmd;
-    cmd << env << " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " << wrap << " '" << IRONHOUSE_BINARY << "'"
+    cmd << "SDL_AUDIODRIVER=dummy " << env << " xvfb-run -a -s '-screen 0 1280x720x24' " << wrap << " '" << IRONHOUSE_BINARY << "'"
         << " --data-dir '" << dir.path().string() << "' --size 1280x720 --log-level none " << args << " > '"
         << (dir.path() / "out.txt").string() << "' 2>&1";
     int status = std::system(cmd.str().c_str());
@@ -124,6 +125,18 @@ TEST(WindowSmoke, DrawsTheSceneAndTheUiWhereTheyBelongOnBothGraphicsPaths) {
         EXPECT_LT(shadow.r, floor.r - 30) << "shadow " << glm::to_string(shadow) << ", floor " << glm::to_string(floor);
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json")) << "a test run must not save settings";
     }
+}
+
+TEST(WindowSmoke, WithoutASoundCardTheSoundLibraryKeepsOffTheConsole) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    ASSERT_EQ(run_window(dir, std::string("--scene '") + IRONHOUSE_WINDOW_TEST_DIR + "/ui_scene.json' --after 0.1",
+                         "SDL_AUDIODRIVER=alsa"),
+              0)
+        << test::read_file(dir.path() / "out.txt");
+    std::string out = test::read_file(dir.path() / "out.txt");
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+    EXPECT_NE(test::read_file(dir.path() / "ironhouse.log").find("Sound: "), std::string::npos) << "what failed goes to the log";
 }
 
 TEST(WindowSmoke, AClickPressesTheButtonAndABrokenSettingsFileDoesNotStopTheGame) {

@@ -1,5 +1,7 @@
 #include "app/desktop/Audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +9,26 @@
 
 namespace ih {
 
+namespace {
+
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints a screenful of errors to the console when the machine has no sound card, before
+// SDL moves on to the next driver. SDL loads the library by itself; loaded first, it gets a
+// handler that drops those lines (what failed reaches the log through SDL's own error).
+void* quiet_alsa() {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&ignore_alsa_message);
+    return lib;
+}
+
+}  // namespace
+
 Audio::Audio(Log& log) : log_(log) {
+    alsa_ = quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.info(std::string("Sound: no audio (") + SDL_GetError() + "); playing silently");
         return;
@@ -24,6 +45,8 @@ Audio::Audio(Log& log) : log_(log) {
         log_.info(std::string("Sound: no audio device (") + SDL_GetError() + "); playing silently");
         return;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    log_.info(std::string("Sound: ") + (driver ? driver : "?") + ", " + std::to_string(have.freq) + " Hz");
     channels_ = have.channels;
     bank_ = std::make_unique<SoundBank>(have.freq);
     SDL_PauseAudioDevice(device_, 0);
@@ -32,6 +55,7 @@ Audio::Audio(Log& log) : log_(log) {
 Audio::~Audio() {
     if (device_) SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (alsa_) dlclose(alsa_);
 }
 
 void Audio::play(const std::vector<std::string>& names, float volume) {

@@ -37,6 +37,7 @@ private:
     void mix(float* out, int frames);
 
     Log& log_;
+    void* alsa_ = nullptr;  // the sound library, held so its quiet error handler stays set
     SDL_AudioDeviceID device_ = 0;
     int channels_ = 2;
     std::unique_ptr<SoundBank> bank_;
