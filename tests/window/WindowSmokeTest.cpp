@@ -1,9 +1,9 @@
 // The real program in a real (virtual) window: it draws the test scene, writes a screenshot,
 // and a click sent through the window's events presses a button; then the real game: the
 // consent at the first launch, the gym behind a test banner, a scripted walk to the sale sign
-// and a click on its USE button, a name typed with real key events, and a full-screen
-// advertisement that keeps presses to itself; touch, with fingers sent through the window's
-// events: joystick, look pad, both, and taps.
+// and a click on its USE button, a name typed with real key events, a stored name too long for
+// the sign, and a full-screen advertisement that keeps presses to itself; touch, with fingers
+// sent through the window's events: joystick, look pad, both, and taps.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -314,6 +314,31 @@ TEST(WindowTouch, ATapOnTheUseButtonBuysTheGym) {
               0)
         << test::read_file(dir.path() / "out.txt");
     EXPECT_TRUE(store_holds(dir, "expect store Coins 10000\nexpect store GymisPurchased 1\n"));
+}
+
+// A stored name far too long for the sign (an edited save) stays on the sign, shrunk and cut,
+// and the save keeps it whole.
+TEST(WindowGame, ANameTooLongForTheSignStaysOnIt) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    std::string name;
+    for (int i = 0; i < 12; ++i) name += "Iron House Fitness ";
+    std::string store = "store int GymisPurchased 1\nstore int FirstOpen 1\nstore string GymName \"" + name + "\"\n";
+    ASSERT_TRUE(store_holds(dir, store));
+    auto shot = dir.path() / "sign.png";
+    ASSERT_EQ(run_window(dir, "--scene gym --after 0.5 --screenshot '" + shot.string() + "'"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    // From the street the sign spans x 295 to 985 of the top rows; the sky beside it stays clear.
+    int on_sign = 0, beside = 0;
+    for (int y = 40; y < 80; ++y) {
+        for (int x = 330; x < 950; ++x) on_sign += is_use_yellow(pic.at(x, y));
+        for (int x = 995; x < 1065; ++x) beside += is_use_yellow(pic.at(x, y));
+    }
+    EXPECT_GT(on_sign, 200) << "the name is drawn on the sign";
+    EXPECT_EQ(beside, 0) << "the name runs off the sign";
+    EXPECT_TRUE(store_holds(dir, "expect store GymName \"" + name + "\"\n"));
 }
 
 TEST(WindowGame, ANameTypedOnThePhysicalKeyboardIsStored) {
