@@ -17,8 +17,10 @@ install: build-release
 test: build-debug
 	ctest --preset debug -j $(JOBS)
 
+# The engine's benchmarks, then the window's own (frame and start-up) under a virtual display.
 bench: build-release
-	./build/release/ironhouse_bench $(ARGS)
+	./build/release/bench/ironhouse_bench $(ARGS)
+	xvfb-run -a -s "-screen 0 1920x1080x24" ./build/release/bench/window/ironhouse_window_bench $(WINDOW_ARGS)
 
 sanitize: deps
 	cmake --preset sanitize

@@ -7,8 +7,10 @@
 
 #include "app/core/Scenario.h"
 #include "app/desktop/DesktopClient.h"
+#include "app/desktop/StartupTimes.h"
 #include "app/render/Screenshot.h"
 #include "platform/Engine.h"
+#include "platform/navigation/NavigationSystem.h"
 
 namespace ih {
 
@@ -55,14 +57,18 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     glm::ivec2 size = options.window_width > 0 ? glm::ivec2(options.window_width, options.window_height)
                                                : glm::ivec2(settings_.window_width, settings_.window_height);
+    StartupTimes::mark("program");
     window_ = std::make_unique<Window>("Ironhouse", size, options.fullscreen || settings_.fullscreen, options.opengl_es);
     engine.log().info("Drawing with " + window_->gl_description());
     SDL_DisableScreenSaver();
     SDL_StopTextInput();  // SDL starts with text input on; the game asks for it when it shows a keyboard
-    imgui_ = std::make_unique<ImGuiLayer>(window_->sdl(), window_->context(), window_->glsl_version(), engine.log());
+    imgui_ = std::make_unique<ImGuiLayer>(window_->sdl(), window_->context(), window_->glsl_version(), engine.log(),
+                                          [](const char* phase) { StartupTimes::mark(phase); });
     scene_ = std::make_unique<SceneRenderer>(window_->dialect());
     ui_ = std::make_unique<UiRenderer>(imgui_->fonts());
+    StartupTimes::mark("shaders");
     audio_ = std::make_unique<Audio>(engine.log());
+    StartupTimes::mark("sound");
 
     Device& device = engine.device();
     device.refresh_rate = window_->refresh_rate();
@@ -156,6 +162,10 @@ int Client::start_scene() {
 
 int Client::run() {
     if (int status = start_scene()) return status;
+    return play_loaded();
+}
+
+int Client::play_loaded() {
     last_counter_ = SDL_GetPerformanceCounter();
     if (scripted_) return run_script();
     while (running_) {
@@ -188,9 +198,15 @@ void Client::one_frame() {
     if (!running_ || app_paused_) return;
     feed_input();
 
-    if (engine_.scene_load_pending()) draw_loading();
+    if (engine_.scene_load_pending()) {
+        draw_loading();
+        StartupTimes::mark("loading screen");
+    }
     game_clock_ += delta;
+    draw_seconds_ = 0.0;
+    uint64_t logic_start = SDL_GetPerformanceCounter();
     engine_.frame(delta);
+    double frame_seconds = (SDL_GetPerformanceCounter() - logic_start) / freq;
 
     Device& device = engine_.device();
     audio_->play(device.pending_sounds, settings_.sound_volume * device.sound_volume);
@@ -201,7 +217,21 @@ void Client::one_frame() {
         if (!options_.screenshot.empty() && !write_screenshot_now()) exit_status_ = 2;
         running_ = false;
     }
+    uint64_t swap_start = SDL_GetPerformanceCounter();
     window_->swap();
+    uint64_t end = SDL_GetPerformanceCounter();
+    if (!StartupTimes::finished() && !engine_.scene_name().empty()) {
+        StartupTimes::mark("first draw");
+        engine_.log().info(StartupTimes::finish());
+    }
+    if (on_frame_timed) {
+        double swap_seconds = (end - swap_start) / freq;
+        FrameTiming timing;
+        timing.frame = (end - start) / freq;
+        timing.drawing = draw_seconds_ + swap_seconds;
+        timing.logic = frame_seconds - draw_seconds_;
+        on_frame_timed(timing);
+    }
     if (!test_mode_) pace(start);
 }
 

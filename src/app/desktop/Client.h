@@ -2,6 +2,7 @@
 // The window's main loop and its state; split over Client.cpp (loop, scenes, settings),
 // ClientInput.cpp (devices into the engine's input) and ClientDraw.cpp (one picture a frame).
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -28,12 +29,25 @@ struct TypedPiece {
     bool enter = false;
 };
 
+// Seconds one window frame took: all of it, the game's own step, and drawing (the scene, the
+// UI and the buffer swap, where a software renderer does most of its work).
+struct FrameTiming {
+    double frame = 0.0;
+    double logic = 0.0;
+    double drawing = 0.0;
+};
+
 class Client {
 public:
     // `script`: run it at play speed instead of free play (null: free play).
     Client(const Options& options, Engine& engine, const ScenarioScript* script);
     ~Client();
     int run();
+    // Plays the scene already in the engine, as run() does after loading it (benchmarks warm a
+    // gym up headless first).
+    int play_loaded();
+    // Hears every frame's timing (the window benchmark).
+    std::function<void(const FrameTiming&)> on_frame_timed;
 
 private:
     // Client.cpp
@@ -115,6 +129,7 @@ private:
     float last_delta_ = 1.0f / 60.0f;
     uint64_t last_counter_ = 0;
     double real_seconds_ = 0.0;
+    double draw_seconds_ = 0.0;  // spent in draw() this frame
 };
 
 }  // namespace ih

@@ -3,8 +3,10 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"
+#include "app/desktop/StartupTimes.h"
 #include "app/render/ViewMath.h"
 #include "platform/Engine.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/visual/Camera.h"
 
 namespace ih {
@@ -33,6 +35,11 @@ CameraView Client::camera_view(glm::ivec2 size) const {
 }
 
 void Client::draw() {
+    uint64_t start = SDL_GetPerformanceCounter();
+    if (!StartupTimes::finished()) {
+        StartupTimes::carve("navmesh", navigation(engine_).bake_seconds());
+        StartupTimes::mark("scene");
+    }
     glm::ivec2 size = window_->drawable_size();
     ImDrawList& list = imgui_->begin(size, last_delta_);
     SceneItems items = gather_scene(engine_);
@@ -63,6 +70,7 @@ void Client::draw() {
         draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu_.is_open() ? std::nullopt : hover, real_seconds_);
     if (menu_.is_open()) menu_.draw(list, imgui_->fonts(), size, settings_, hover);
     imgui_->end();
+    draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void Client::draw_loading() {

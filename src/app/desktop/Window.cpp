@@ -4,6 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "app/desktop/StartupTimes.h"
 #include "app/render/Gl.h"
 
 namespace ih {
@@ -38,8 +39,10 @@ Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool 
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+        StartupTimes::mark("window");
         if (window_) {
             context_ = SDL_GL_CreateContext(window_);
+            StartupTimes::mark("context");
             if (context_) {
                 dialect_.es = a.profile == SDL_GL_CONTEXT_PROFILE_ES;
                 break;
@@ -54,6 +57,7 @@ Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool 
     SDL_GL_MakeCurrent(window_, context_);
     // Vsync; adaptive first so a late frame tears instead of waiting a whole refresh.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    StartupTimes::mark("context");
 }
 
 Window::~Window() {

@@ -13,7 +13,8 @@
 
 namespace ih {
 
-ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log) {
+ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
+                       const std::function<void(const char*)>& on_phase) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -22,10 +23,16 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* gl
     // The game owns the cursor (relative mouse look); ImGui only draws.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     fonts_.load(IRONHOUSE_FONT, log);
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(glsl_version)) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // rasterises the atlas
+    if (on_phase) on_phase("fonts");
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(glsl_version) ||
+        !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         ImGui::DestroyContext();
         throw std::runtime_error("cannot set up the 2D drawing layer");
     }
+    if (on_phase) on_phase("shaders");
 }
 
 ImGuiLayer::~ImGuiLayer() {

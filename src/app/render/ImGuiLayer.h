@@ -3,6 +3,7 @@
 // its font atlas, one draw list a frame in drawable pixels. Writes no imgui.ini.
 #include <SDL.h>
 
+#include <functional>
 #include <glm/glm.hpp>
 
 #include "app/render/Fonts.h"
@@ -16,7 +17,9 @@ class Log;
 
 class ImGuiLayer {
 public:
-    ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log);
+    // `on_phase` hears "fonts" once the atlas is rasterised and "shaders" once its GL objects are.
+    ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
+               const std::function<void(const char*)>& on_phase = {});
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;

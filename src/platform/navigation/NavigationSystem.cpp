@@ -1,5 +1,6 @@
 #include "platform/navigation/NavigationSystem.h"
 
+#include <chrono>
 #include <functional>
 
 #include "platform/navigation/NavAgent.h"
@@ -37,9 +38,12 @@ void NavigationSystem::scene_built() {
         if (NavAgent* a = ref.get()) a->id_ = no_agent;
     crowd_.reset();
     mesh_.reset();
+    bake_seconds_ = 0.0;
     if (input.surfaces.empty()) return;
     std::string error;
+    auto bake_start = std::chrono::steady_clock::now();
     mesh_ = NavMesh::bake(input, NavSettings{}, &error);
+    bake_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - bake_start).count();
     if (!mesh_) {
         engine_.log().error("Cannot bake the navigation mesh of " + engine_.scene_path(engine_.scene_name()).string() +
                             ": " + error);

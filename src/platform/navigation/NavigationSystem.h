@@ -19,6 +19,8 @@ public:
     // Null when the scene has no walkable surface or its baking failed (logged).
     const NavMesh* mesh() const { return mesh_.get(); }
     NavCrowd* crowd() { return crowd_.get(); }
+    // Wall-clock seconds the last scene load spent making its mesh (the start-up report).
+    double bake_seconds() const { return bake_seconds_; }
 
     void add(NavAgent& agent);
     void remove(NavAgent& agent);
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<Ref<NavAgent>> agents_;
+    double bake_seconds_ = 0.0;
 };
 
 NavigationSystem& navigation(Engine& engine);

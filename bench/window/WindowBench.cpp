@@ -1,0 +1,201 @@
+// The window's frame and start-up, measured on whatever OpenGL this machine has. Run under a
+// display (make bench starts it under Xvfb). Not a Google Benchmark: each case is a whole
+// window session, and the start-up case runs the game program itself.
+//
+//   ironhouse_window_bench [--frames N] [--startup-runs N] [--only frame|startup]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "../GymScene.h"
+#include "app/desktop/Client.h"
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+std::filesystem::path scratch_dir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("ironhouse-window-bench-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The shipped gym's six spots, every machine calling customers, after a minute of play.
+void frame_case(glm::ivec2 size, const char* quality, int frames) {
+    constexpr int warm_frames = 30;  // the first frames fill caches and grow buffers
+    gymbench::Gym gym(6);
+    gym.run(60.0);
+    auto config = scratch_dir("config");
+    ih::Options options;
+    options.window_width = size.x;
+    options.window_height = size.y;
+    options.after = (warm_frames + frames) / 60.0;
+    options.config_dir = config;
+    std::vector<ih::FrameTiming> timings;
+    timings.reserve(static_cast<size_t>(warm_frames + frames) + 4);
+    {
+        ih::Client client(options, gym.engine(), nullptr);
+        client.on_frame_timed = [&](const ih::FrameTiming& t) { timings.push_back(t); };
+        client.play_loaded();
+    }
+    std::filesystem::remove_all(config);
+    if (timings.size() > static_cast<size_t>(warm_frames)) timings.erase(timings.begin(), timings.begin() + warm_frames);
+    std::vector<double> frame, logic;
+    double total = 0.0, drawing = 0.0;
+    for (auto& t : timings) {
+        frame.push_back(t.frame * 1000.0);
+        logic.push_back(t.logic * 1000.0);
+        total += t.frame;
+        drawing += t.drawing;
+    }
+    std::printf("%-7s %5dx%-5d %6zu %10.2f %10.2f %10.3f %8.0f%% %8zu\n", quality ? quality : "default", size.x, size.y,
+                frame.size(), percentile(frame, 0.5), percentile(frame, 0.95), percentile(logic, 0.5),
+                total > 0 ? 100.0 * drawing / total : 0.0, gym.walkers());
+    std::fflush(stdout);
+}
+
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+struct StartupRun {
+    double exec_to_first_frame_ms = -1.0;
+    std::string line;       // the program's own phases
+    long peak_rss_kib = 0;  // sampled while it ran
+};
+
+// Starts the game on the gym at 1280x720 with a fresh data folder, plays `seconds`, and reads
+// its start-up line as it comes.
+StartupRun run_game(const std::string& quality, double seconds) {
+    (void)quality;
+    StartupRun run;
+    auto data = scratch_dir("data");
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return run;
+    std::vector<std::string> args = {IRONHOUSE_GAME, "--scene", "gym", "--size", "1280x720", "--after",
+                                     std::to_string(seconds), "--data-dir", data.string(), "--log-level", "info"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto start = steady::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe_fds[1], STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::close(pipe_fds[0]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    std::string pending;
+    bool open = true;
+    while (open) {
+        pollfd p{pipe_fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            char buffer[4096];
+            ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                open = false;
+            } else {
+                auto now = steady::now();
+                pending.append(buffer, static_cast<size_t>(n));
+                size_t eol;
+                while ((eol = pending.find('\n')) != std::string::npos) {
+                    std::string line = pending.substr(0, eol);
+                    pending.erase(0, eol + 1);
+                    if (run.line.empty() && line.find("Start-up: ") != std::string::npos) {
+                        run.line = line.substr(line.find("Start-up: "));
+                        run.exec_to_first_frame_ms = std::chrono::duration<double, std::milli>(now - start).count();
+                    }
+                }
+            }
+        }
+        run.peak_rss_kib = std::max(run.peak_rss_kib, resident_kib(pid));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(pipe_fds[0]);
+    std::filesystem::remove_all(data);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "the game exited with status %d\n", status);
+    return run;
+}
+
+void startup_case(const std::string& quality, int runs) {
+    run_game(quality, 0.0);  // the first start also warms the disk cache and any caches the game keeps
+    std::vector<StartupRun> all;
+    for (int i = 0; i < runs; ++i) all.push_back(run_game(quality, 1.0));
+    std::sort(all.begin(), all.end(),
+              [](auto& a, auto& b) { return a.exec_to_first_frame_ms < b.exec_to_first_frame_ms; });
+    const StartupRun& median = all[all.size() / 2];
+    std::vector<double> rss;
+    for (auto& r : all) rss.push_back(static_cast<double>(r.peak_rss_kib) / 1024.0);
+    std::printf("%-7s exec to first gym frame %.0f ms (median of %d), resident %.0f MB (median peak over 1 s of play)\n  %s\n",
+                quality.empty() ? "default" : quality.c_str(), median.exec_to_first_frame_ms, runs, percentile(rss, 0.5),
+                median.line.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 300, startup_runs = 5;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
+        else if (a == "--startup-runs" && i + 1 < argc) startup_runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--only" && i + 1 < argc) only = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: ironhouse_window_bench [--frames N] [--startup-runs N] [--only frame|startup]\n");
+            return 2;
+        }
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    const char* tiers[] = {nullptr};
+    if (only.empty() || only == "frame") {
+        std::printf("Window frame, gym with customers walking (ms; drawing = scene, UI and buffer swap)\n");
+        std::printf("%-7s %11s %6s %10s %10s %10s %9s %8s\n", "tier", "size", "frames", "median", "p95", "logic",
+                    "drawing", "walkers");
+        // No sound card is needed to draw; the start-up case below keeps the real device.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080)})
+            for (const char* tier : tiers) frame_case(size, tier, frames);
+        ::unsetenv("SDL_AUDIODRIVER");
+    }
+    if (only.empty() || only == "startup") {
+        std::printf("\nStart-up, --scene gym at 1280x720, fresh data folder\n");
+        for (const char* tier : tiers) startup_case(tier ? tier : "", startup_runs);
+    }
+    return 0;
+}
