@@ -270,10 +270,15 @@ struct Resolved {
     bool list = false;  // an array field named without an index
 };
 
+// Expectations look at the log since the last mark, so only that is kept, and at most this many
+// lines of it (some nine minutes of the look ray's line a frame): a long run stays in bounded
+// memory, and an expectation that would need a dropped line says so.
+constexpr std::size_t log_window = std::size_t{1} << 15;
+
 class Runner {
 public:
     Runner(Engine& engine, const ScenarioScript& script, std::ostream& out, FrameRunner frame)
-        : engine_(engine), script_(script), out_(out), capture_(engine.log()), frame_(std::move(frame)) {
+        : engine_(engine), script_(script), out_(out), capture_(engine.log(), log_window), frame_(std::move(frame)) {
         if (!frame_) frame_ = [this](double seconds) { engine_.frame(seconds); };
     }
 
@@ -495,6 +500,7 @@ private:
         }
         if (verb == "mark") {
             log_mark_ = capture_.size();
+            capture_.forget_before(log_mark_);
             event_mark_ = engine_.analytics().events().size();
             return;
         }
@@ -711,9 +717,10 @@ private:
             for (auto& e : engine_.store().entries())
                 out_ << e.key << '\t' << (e.is_int ? std::to_string(e.int_value) : "\"" + e.string_value + "\"") << '\n';
         } else if (what == "log") {
-            auto lines = capture_.lines();
-            for (std::size_t i = log_mark_; i < lines.size(); ++i)
-                out_ << to_string(lines[i].level) << '\t' << one_line(lines[i].text) << '\n';
+            if (std::size_t dropped = log_dropped())
+                out_ << "(" << dropped << " earlier lines since the mark are no longer kept)\n";
+            for (const LogLine& line : capture_.lines_from(log_mark_))
+                out_ << to_string(line.level) << '\t' << one_line(line.text) << '\n';
         } else if (what == "events") {
             auto& events = engine_.analytics().events();
             for (std::size_t i = event_mark_; i < events.size(); ++i) out_ << events[i].name << '\n';
@@ -769,9 +776,12 @@ private:
             LogLevel level = w[2] == "info" ? LogLevel::Info : LogLevel::Error;
             std::string want = text_from(3);
             bool seen = false;
-            auto lines = capture_.lines();
-            for (std::size_t i = log_mark_; i < lines.size(); ++i)
-                if (lines[i].level == level && lines[i].text == want) seen = true;
+            for (const LogLine& line : capture_.lines_from(log_mark_))
+                if (line.level == level && line.text == want) seen = true;
+            if (!seen && log_dropped())
+                throw ScriptError(where() + ": the log since the last mark is longer than the " +
+                                  std::to_string(log_window) + " lines kept, so \"" + what +
+                                  "\" cannot be answered; put a mark nearer the lines it looks for");
             if (what == "log") check(seen, "log " + w[2] + " " + quote(want), recent_log());
             else check(!seen, "no log " + w[2] + " " + quote(want), "it was logged");
         } else if (what == "event" || what == "no-event") {
@@ -816,12 +826,17 @@ private:
 
     std::string recent_log() const {
         std::string s;
-        auto lines = capture_.lines();
-        std::size_t n = lines.size();
-        std::size_t from = n - std::min<std::size_t>(n - log_mark_, 5);
-        for (std::size_t i = from; i < n; ++i)
-            s += std::string(i == from ? "" : " | ") + to_string(lines[i].level) + " " + quote(lines[i].text);
+        std::size_t total = capture_.size();
+        auto lines = capture_.lines_from(std::max(log_mark_, total - std::min<std::size_t>(total, 5)));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            s += std::string(i == 0 ? "" : " | ") + to_string(lines[i].level) + " " + quote(lines[i].text);
         return s.empty() ? "no log lines" : s;
+    }
+
+    // Lines since the mark that the window has dropped.
+    std::size_t log_dropped() const {
+        std::size_t first = capture_.first_kept();
+        return first > log_mark_ ? first - log_mark_ : 0;
     }
 
     Engine& engine_;

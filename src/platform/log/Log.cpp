@@ -151,25 +151,51 @@ Log::Sink file_sink(const std::filesystem::path& path) {
     };
 }
 
-LogCapture::LogCapture(Log& log) : log_(log) {
-    id_ = log_.add_sink([this](const LogLine& line) { lines_.push_back(line); });
+LogCapture::LogCapture(Log& log, std::size_t limit) : log_(log), limit_(std::max<std::size_t>(limit, 1)) {
+    id_ = log_.add_sink([this](const LogLine& line) {
+        if (lines_.size() == limit_) {
+            lines_.pop_front();
+            ++dropped_;
+        }
+        lines_.push_back(line);
+    });
 }
 
 LogCapture::~LogCapture() { log_.remove_sink(id_); }
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard lock(log_.mutex_);
-    return lines_;
+    return {lines_.begin(), lines_.end()};
+}
+
+std::vector<LogLine> LogCapture::lines_from(std::size_t first) const {
+    std::lock_guard lock(log_.mutex_);
+    std::size_t skip = std::min(first > dropped_ ? first - dropped_ : 0, lines_.size());
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(skip), lines_.end()};
 }
 
 std::size_t LogCapture::size() const {
     std::lock_guard lock(log_.mutex_);
-    return lines_.size();
+    return dropped_ + lines_.size();
+}
+
+std::size_t LogCapture::first_kept() const {
+    std::lock_guard lock(log_.mutex_);
+    return dropped_;
+}
+
+void LogCapture::forget_before(std::size_t first) {
+    std::lock_guard lock(log_.mutex_);
+    while (dropped_ < first && !lines_.empty()) {
+        lines_.pop_front();
+        ++dropped_;
+    }
 }
 
 void LogCapture::clear() {
     std::lock_guard lock(log_.mutex_);
     lines_.clear();
+    dropped_ = 0;
 }
 
 bool LogCapture::contains(LogLevel level, const std::string& text) const {

@@ -2,6 +2,7 @@
 // The game's log: two levels, exact texts. Sinks see every line; each filters for itself.
 // Lives as long as the Engine that owns it. Safe to write from a worker thread (the analytics
 // readiness check completes on one): lines are handed to the sinks one at a time.
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,24 +62,35 @@ Log::Sink console_sink(LogLevel min_level, bool quiet = false);
 // std::runtime_error when the file cannot be opened.
 Log::Sink file_sink(const std::filesystem::path& path);
 
-// Capture sink for tests and scenarios: every line kept in memory.
+// Capture sink for tests and scenarios: the lines kept in memory, all of them or, with a limit,
+// the newest `limit` (older ones are dropped). Lines are numbered from 0 in the order they
+// came, dropped ones included, so a number stays good while older lines go.
 class LogCapture {
 public:
-    explicit LogCapture(Log& log);
+    static constexpr std::size_t unlimited = static_cast<std::size_t>(-1);
+    explicit LogCapture(Log& log, std::size_t limit = unlimited);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // A copy: a worker thread may add a line meanwhile.
+    // Copies: a worker thread may add a line meanwhile. lines_from gives the kept lines
+    // numbered `first` and on.
     std::vector<LogLine> lines() const;
+    std::vector<LogLine> lines_from(std::size_t first) const;
+    // Lines seen so far (the number the next one gets), and the number of the oldest kept.
     std::size_t size() const;
+    std::size_t first_kept() const;
+    // Drops the lines numbered below `first`; they can no longer be looked at.
+    void forget_before(std::size_t first);
     void clear();
     bool contains(LogLevel level, const std::string& text) const;
 
 private:
     Log& log_;
     int id_;
-    std::vector<LogLine> lines_;
+    std::size_t limit_;
+    std::deque<LogLine> lines_;
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace ih

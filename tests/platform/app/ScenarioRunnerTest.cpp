@@ -106,6 +106,36 @@ TEST(ScenarioFailures, AnythingThatStopsACommandIsReportedAtItsLine) {
     EXPECT_NE(r.report.find("x.scn:2: the disk is full\n"), std::string::npos) << r.report;
 }
 
+// A frame that logs its number, as the look ray logs a line every frame.
+Outcome run_logging_frames(const std::string& text) {
+    Engine engine;
+    long frames = 0;
+    std::ostringstream report;
+    int status = run_scenario(engine, parse_scenario_text(text, "x.scn"), report, [&](double seconds) {
+        engine.log().info("frame " + std::to_string(++frames));
+        engine.frame(seconds);
+    });
+    return {status, report.str()};
+}
+
+TEST(ScenarioLog, KeepsABoundedWindowSinceTheMarkAndSaysWhenAnExpectationNeedsMore) {
+    // Ten minutes of frames: more lines than the window holds.
+    Outcome recent = run_logging_frames("wait 600\nexpect log info \"frame 36000\"\nexpect log info \"frame 5000\"\n");
+    EXPECT_EQ(recent.status, 0) << recent.report;
+
+    Outcome past = run_logging_frames("wait 600\nexpect no-log info \"frame 1\"\n");
+    EXPECT_EQ(past.status, 2) << past.report;
+    EXPECT_NE(past.report.find("x.scn:2: the log since the last mark is longer than the 32768 lines kept, so "
+                               "\"no-log\" cannot be answered; put a mark nearer the lines it looks for"),
+              std::string::npos)
+        << past.report;
+
+    Outcome marked = run_logging_frames(
+        "wait 600\nmark\nwait 1\nexpect log info \"frame 36001\"\nexpect no-log info \"frame 36000\"\n"
+        "expect no-log info \"frame 1\"\n");
+    EXPECT_EQ(marked.status, 0) << marked.report;
+}
+
 TEST(ScenarioFailures, ADirectoryOrAFifoIsNotAScript) {
     test::TempDir dir;
     auto fifo = dir.path() / "fifo.scn";
