@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # make install puts the game (stripped), its desktop entry, icons and metainfo here (the per-user place by default).
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play install test bench deps build-release build-debug sanitize clean
+.PHONY: play install test bench deps build-release build-debug sanitize build-arm64 test-arm64 clean
 
 play: build-release
 	./build/release/ironhouse $(ARGS)
@@ -26,6 +26,15 @@ sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The 64-bit ARM build: cross-compiled, its tests run under qemu-aarch64.
+build-arm64:
+	@bash scripts/install-deps --arm64
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS)
+
+test-arm64: build-arm64 build-debug
+	ctest --preset arm64 -j $(JOBS)
 
 deps:
 	@bash scripts/install-deps

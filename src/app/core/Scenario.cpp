@@ -201,7 +201,7 @@ void check_grammar(const ScenarioLine& l, const std::string& where) {
     } else if (verb == "timescale") {
         need(n == 2, "timescale X");
     } else if (verb == "print") {
-        need(n == 2, "print store|tree|log|events|TARGET");
+        need(n == 2, "print store|tree|positions|log|events|TARGET");
     } else if (verb == "screen") {
         need(n == 2 && screen_size(w[1]).has_value(), "screen WxH");
     } else if (verb == "expect") {
@@ -733,6 +733,13 @@ private:
                 for (auto& child : o.children()) walk(*child, depth + 1);
             };
             for (auto& root : engine_.roots()) walk(*root, 0);
+        } else if (what == "positions") {
+            // Where each top-level object stands (customers and the player among them), so whole runs
+            // can be compared across machines.
+            for (auto& root : engine_.roots()) {
+                glm::vec3 p = root->transform().position();
+                out_ << root->path() << '\t' << vec_text(&p.x, 3) << '\n';
+            }
         } else {
             Resolved r = resolve(what);
             for (std::size_t i = 0; i < r.values.size(); ++i) {

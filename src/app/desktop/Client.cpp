@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/core/Scenario.h"
+#include "app/desktop/Browser.h"
 #include "app/desktop/DesktopClient.h"
 #include "app/desktop/StartupTimes.h"
 #include "app/render/Screenshot.h"

@@ -1,15 +1,9 @@
 #include "platform/device/Device.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
-#include <thread>
 
 #include "platform/log/Log.h"
-
-extern char** environ;
 
 namespace ih {
 
@@ -51,20 +45,6 @@ bool Device::open_url(const std::string& url) {
     opened_urls.push_back(url);
     if (!url_opener) return true;
     return url_opener(url);
-}
-
-bool spawn_browser(const std::string& url) {
-    pid_t pid = 0;
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    // Reaped off the main thread: xdg-open returns once the browser is launched, and the game
-    // must neither wait for it nor leave it behind as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
 }
 
 }  // namespace ih

@@ -62,7 +62,4 @@ private:
     std::vector<std::function<void(bool)>> pause_listeners_;
 };
 
-// Starts the desktop's browser (xdg-open) on the address, directly with posix_spawnp.
-bool spawn_browser(const std::string& url);
-
 }  // namespace ih
