@@ -25,6 +25,7 @@ Outcome run_without_display(const test::TempDir& dir, const std::string& env, co
 }
 
 TEST(NoDisplay, TheWindowSaysSoInOneLineAndExitsTwo) {
+    if (!IRONHOUSE_HAS_WINDOW) GTEST_SKIP() << "this build of the program has no window";
     test::TempDir dir;
     auto data = dir.path() / "data";
     auto script = dir.path() / "s.scn";
@@ -43,6 +44,7 @@ TEST(NoDisplay, TheWindowSaysSoInOneLineAndExitsTwo) {
 }
 
 TEST(NoDisplay, AVideoDriverAskedForByNameIsTried) {
+    if (!IRONHOUSE_HAS_WINDOW) GTEST_SKIP() << "this build of the program has no window";
     test::TempDir dir;
     auto data = dir.path() / "data";
     Outcome r = run_without_display(dir, "SDL_VIDEODRIVER=offscreen", "--data-dir '" + data.string() + "' --after 0.2");
