@@ -41,13 +41,15 @@ Picture load(const std::filesystem::path& file) {
     return pic;
 }
 
-// Runs the client in a 1280x720 window with `args` (and `env`, variable settings for the shell,
-// after the dummy sound driver;
-// `wrap`, a command that runs it); returns its exit status. What it prints goes to out.txt in `dir`.
-int run_window(const test::TempDir& dir, const std::string& args, const std::string& env = "", const std::string& wrap = "") {
+// Runs the client in a window of `size` (1280x720 unless told) with `args` (and `env`, variable
+// settings for the shell, after the dummy sound driver; `wrap`, a command that runs it); returns
+// its exit status. What it prints goes to out.txt in `dir`.
+int run_window(const test::TempDir& dir, const std::string& args, const std::string& env = "", const std::string& wrap = "",
+               glm::ivec2 size = {1280, 720}) {
+    std::string wxh = std::to_string(size.x) + "x" + std::to_string(size.y);
     std::ostringstream cmd;
-    cmd << "SDL_AUDIODRIVER=dummy " << env << " xvfb-run -a -s '-screen 0 1280x720x24' " << wrap << " '" << IRONHOUSE_BINARY << "'"
-        << " --data-dir '" << dir.path().string() << "' --size 1280x720 --log-level none " << args << " > '"
+    cmd << "SDL_AUDIODRIVER=dummy " << env << " xvfb-run -a -s '-screen 0 " << wxh << "x24' " << wrap << " '" << IRONHOUSE_BINARY
+        << "'" << " --data-dir '" << dir.path().string() << "' --size " << wxh << " --log-level none " << args << " > '"
         << (dir.path() / "out.txt").string() << "' 2>&1";
     int status = std::system(cmd.str().c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -360,6 +362,29 @@ TEST(WindowGame, ANameTypedOnThePhysicalKeyboardIsStored) {
     ASSERT_EQ(run_window(dir, "--scene gym --scenario '" + script.string() + "'", "", "sh '" + typist.string() + "'"), 0)
         << test::read_file(dir.path() / "out.txt");
     EXPECT_TRUE(store_holds(dir, "expect store GymName \"Iron Gym 8\"\nexpect store NameChanged 1\n"));
+}
+
+// A portrait phone's screen: the keyboard across the lower part, tapped key by key (a slip
+// taken back with Delete), Submit puts the word on the sign and Enter stores it.
+TEST(WindowTouch, ANameTappedOnTheOnScreenKeyboardInPortraitIsStored) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    ASSERT_TRUE(store_holds(dir, "store int GymisPurchased 1\n"));
+    auto script = dir.path() / "rename.scn";
+    test::write_file(script, "look tag:ChangeName\nact\nwait 4.2\n");
+    // Key centres in the 720x1280 window; the keyboard is up 2.25 s after the sign's button.
+    const std::pair<const char*, glm::ivec2> keys[] = {
+        {"M", {583, 1170}}, {"Y", {391, 1040}}, {"space", {315, 1235}}, {"G", {359, 1105}}, {"Y", {391, 1040}},
+        {"M", {583, 1170}}, {"X", {263, 1170}}, {"Delete", {475, 1235}}, {"Submit", {563, 1235}}, {"Enter", {651, 1235}}};
+    std::ostringstream taps;
+    double at = 2.6;
+    for (auto& [name, p] : keys) {
+        taps << " --touch down,0," << p.x << ',' << p.y << '@' << at << " --touch up,0," << p.x << ',' << p.y << '@' << at + 0.05;
+        at += 0.15;
+    }
+    ASSERT_EQ(run_window(dir, "--scene gym --scenario '" + script.string() + "'" + taps.str(), "", "", {720, 1280}), 0)
+        << test::read_file(dir.path() / "out.txt");
+    EXPECT_TRUE(store_holds(dir, "expect store GymName \"MY GYM\"\nexpect store NameChanged 1\n"));
 }
 
 TEST(WindowGame, ClosingTheWindowStopsAScriptAndSaysSo) {
