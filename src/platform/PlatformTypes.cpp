@@ -8,6 +8,7 @@
 #include "platform/ui/AutoHide.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Modal.h"
 #include "platform/visual/Animator.h"
 #include "platform/visual/Camera.h"
 #include "platform/visual/Mesh.h"
@@ -27,6 +28,7 @@ void register_platform_types(TypeRegistry& types) {
     types.add<Text>();
     types.add<Button>();
     types.add<AutoHide>();
+    types.add<Modal>();
     types.add<BoxCollider>();
     types.add<NavSurface>();
     types.add<NavObstacle>();

@@ -60,7 +60,8 @@ void Client::draw() {
 
     HudState hud;
     hud.mouse_captured = captured_;
-    hud.touch_mode = touch_mode_ && !menu_.is_open() && !full_screen_ad;
+    // Nothing the player cannot use shows over an open panel.
+    hud.touch_mode = touch_mode_ && !menu_.is_open() && !full_screen_ad && !ui_modal_;
     hud.stick = touch_.stick();
     hud.stick_radius = touch_.radius_pixels();
     hud.show_hint = !fixed_frames() && !menu_.is_open() && !keyboard_shown_ && !ui_modal_ && !full_screen_ad &&

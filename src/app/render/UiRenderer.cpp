@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Markup.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/UiLayout.h"
 
 namespace ih {
@@ -54,12 +55,18 @@ void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min
     }
 }
 
-void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiFrame& frame, bool root) {
+void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiFrame& frame, bool root,
+                             bool hide_buttons) {
     if (!obj.active_self()) return;
     if (!root && obj.get_component<Canvas>()) return;  // drawn in its own turn
+    if (hide_buttons && obj.get_component<Button>()) return;
     UiBox box = ui_box(obj, frame);
     const float scale = frame.pixels_per_unit;
     glm::vec2 lo = box.min * scale, hi = box.max * scale;
+    if (auto* modal = obj.get_component<Modal>(); modal && modal->enabled() && modal->shade.a > 0.0f) {
+        glm::vec2 screen = frame.canvas * scale;
+        list.AddRectFilled(ImVec2(0, 0), ImVec2(screen.x, screen.y), to_imgui(modal->shade));
+    }
     for (auto& c : obj.components()) {
         if (!c->enabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(c.get())) {
@@ -69,7 +76,7 @@ void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiF
             if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, text_pixels(obj, *text, frame));
         }
     }
-    for (auto& child : obj.children()) draw_object(list, *child, frame, false);
+    for (auto& child : obj.children()) draw_object(list, *child, frame, false, hide_buttons);
 }
 
 void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::optional<glm::vec2> hover) {
@@ -83,8 +90,12 @@ void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::
     UiFrame frame = ui_frame(screen.x, screen.y, device.display_density,
                              ads.banner_visible() && ads.banner_position() == BannerPosition::Top);
     const float scale = frame.pixels_per_unit;
+    // Under a modal panel the player's own controls on lower canvases are not drawn.
+    DrawPosition modal;
+    bool any_modal = topmost_modal(engine, &modal) != nullptr;
     for (auto* c : canvases)
-        if (c->active_in_hierarchy()) draw_object(list, *c, frame, true);
+        if (c->active_in_hierarchy())
+            draw_object(list, *c, frame, true, any_modal && c->get_component<Canvas>()->order < modal.order);
     if (hover) {
         if (Button* b = button_at(engine, *hover)) {
             UiBox box = ui_box(b->object(), frame);

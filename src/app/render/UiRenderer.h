@@ -1,7 +1,7 @@
 #pragma once
 // Draws the scene's canvases with Dear ImGui draw lists: images as (rounded) rectangles, labels
 // in DejaVu Sans with their colour markup, laid out for the window by the engine's UI layout.
-// Canvases draw by their order, each in hierarchy order.
+// Canvases draw by their order, each in hierarchy order; a modal panel's shade lies under it.
 #include <glm/glm.hpp>
 #include <optional>
 
@@ -26,7 +26,8 @@ public:
     void draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float pixels) const;
 
 private:
-    void draw_object(ImDrawList& list, const SceneObject& obj, const UiFrame& frame, bool root);
+    // `hide_buttons`: leave out buttons, with all they hold (a canvas under a modal panel).
+    void draw_object(ImDrawList& list, const SceneObject& obj, const UiFrame& frame, bool root, bool hide_buttons);
 
     const Fonts& fonts_;
 };

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/TextLayout.h"
 
@@ -213,14 +214,43 @@ std::string onscreen_problem(const SceneObject& obj, const UiFrame& frame) {
     return covered;
 }
 
-void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit) {
+namespace {
+
+// Every object active in the hierarchy, in hierarchy order, with where it is drawn.
+void walk_shown(const Engine& engine, const std::function<void(SceneObject&, DrawPosition)>& visit) {
+    long sequence = 0;
     std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
         if (!o.active_in_hierarchy()) return;
         if (auto* c = o.get_component<Canvas>()) order = c->order;
-        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) visit(*b, order);
+        visit(o, {order, sequence++});
         for (auto& child : o.children()) walk(*child, order);
     };
     for (auto& root : engine.roots()) walk(*root, 0);
+}
+
+}  // namespace
+
+const SceneObject* topmost_modal(const Engine& engine, DrawPosition* at) {
+    const SceneObject* best = nullptr;
+    DrawPosition best_at;
+    walk_shown(engine, [&](SceneObject& o, DrawPosition p) {
+        auto* m = o.get_component<Modal>();
+        if (m && m->enabled() && (!best || best_at < p)) {
+            best = &o;
+            best_at = p;
+        }
+    });
+    if (at) *at = best_at;
+    return best;
+}
+
+void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit) {
+    DrawPosition modal;
+    bool any_modal = topmost_modal(engine, &modal) != nullptr;
+    walk_shown(engine, [&](SceneObject& o, DrawPosition p) {
+        if (any_modal && p < modal) return;
+        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) visit(*b, p.order);
+    });
 }
 
 namespace {

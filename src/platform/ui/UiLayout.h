@@ -86,12 +86,22 @@ bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame);
 // when it is.
 std::string onscreen_problem(const SceneObject& obj, const UiFrame& frame);
 
+// Where an object is drawn: its canvas's order, then its place in the hierarchy walk.
+struct DrawPosition {
+    int order = 0;
+    long sequence = -1;
+    bool operator<(const DrawPosition& o) const { return order != o.order ? order < o.order : sequence < o.sequence; }
+};
+// The topmost shown modal panel (see Modal) and where it is drawn; null when none shows.
+const SceneObject* topmost_modal(const Engine& engine, DrawPosition* at = nullptr);
+
 // The topmost active, interactable button under a window pixel, or null.
 Button* button_at(Engine& engine, glm::vec2 pixel);
 // The topmost active, interactable button whose event list calls `operation` (with an argument
 // whose text is `*arg`, when given), or null: what a player sees and can press.
 Button* topmost_button_calling(Engine& engine, const std::string& operation, const std::string* arg = nullptr);
-// Every active, interactable button in drawing order, with its canvas order.
+// Every active, interactable button in drawing order, with its canvas order; none that lies
+// under a shown modal panel.
 void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit);
 
 }  // namespace ih

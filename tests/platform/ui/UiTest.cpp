@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Markup.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/UiLayout.h"
 #include "support/TestSupport.h"
 
@@ -399,6 +400,37 @@ TEST_F(Ui, PressLandsOnTheTopmostActiveInteractableButton) {
     back.set_active(false);
     EXPECT_EQ(hit({480, 270}), "none");
     EXPECT_FALSE(engine.press_at({480, 270}));
+}
+
+TEST_F(Ui, AModalPanelIsTheOnlyThingThatTakesPresses) {
+    // Controls on a low canvas; a shop and a notice over it on the panels' canvas.
+    SceneObject& controls = canvas("Controls", 1);
+    button("Use", controls, {1, 1}, {1, 1}, {200, 200});
+    SceneObject& panels = canvas("Panels", 5);
+    Button& buy = button("Buy", panels, {0.5, 0.5}, {0.5, 0.5}, {800, 600});
+    SceneObject& notice = engine.create_object("Notice", &panels);
+    add_rect(engine, notice, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {400, 300});
+    button("Close", notice, {0.5, 0.5}, {0.5, 0.5}, {200, 100});
+    const glm::vec2 corner{1900, 1060}, beside_notice{960 - 350, 540};
+    ASSERT_EQ(hit(corner), "Use");
+    ASSERT_EQ(hit(beside_notice), "Buy");
+
+    engine.add_component<Modal>(buy.object());
+    EXPECT_EQ(hit(corner), "none") << "the controls under the shop take nothing";
+    EXPECT_EQ(hit(beside_notice), "Buy");
+    EXPECT_EQ(hit({960, 540}), "Close");
+
+    engine.add_component<Modal>(notice);
+    EXPECT_EQ(hit(beside_notice), "none") << "the shop under the notice takes nothing";
+    EXPECT_EQ(hit({960, 540}), "Close");
+    int shown = 0;
+    for_each_shown_button(engine, [&](Button&, int) { ++shown; });
+    EXPECT_EQ(shown, 1);
+
+    notice.set_active(false);
+    EXPECT_EQ(hit(beside_notice), "Buy") << "closing the notice gives the shop back";
+    buy.object().set_active(false);
+    EXPECT_EQ(hit(corner), "Use");
 }
 
 TEST_F(Ui, ButtonFiresOnlyWhileActiveInHierarchyAndInteractable) {
