@@ -214,7 +214,10 @@ std::string autoplay_script(const Round& round) {
 
 std::string purchase_script() {
     std::string s = "load gym\nwait 0.2\nwalk tag:Computer\nact\n";
-    for (int n = 0; n < 40; ++n) s += "press OnBuyCLick 0\npress TopButtons 1\npress OnBuyCLick 2\npress TopButtons 0\n";
+    // Each purchase shows its notice over the shop, closed before the next.
+    for (int n = 0; n < 40; ++n)
+        s += "press OnBuyCLick 0\npress set_active false\npress TopButtons 1\npress OnBuyCLick 2\npress set_active false\n"
+             "press TopButtons 0\n";
     return s;
 }
 
