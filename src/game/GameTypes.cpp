@@ -25,7 +25,16 @@
 #include "services/AnalyticsManager.h"
 #include "startup/Starter.h"
 
+// The game's value statics outlive an engine; each new engine starts them as a fresh program would.
+// (The published instances clear themselves when their component goes.)
+static void reset_game_statics() {
+    ColorDataStore::reset();
+    RegisterManager::IsRegister = false;
+    AdsManager::LoadingAd.reset();
+}
+
 void register_game_types(ih::TypeRegistry& types) {
+    reset_game_statics();
     types.add<GameManager>();
     types.add<TaskHandler>();
     types.add<RaycastFromCamera>();

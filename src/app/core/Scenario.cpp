@@ -521,7 +521,7 @@ private:
         if (verb == "type") return type(text_from(1));
         if (verb == "ads") return ads();
         if (verb == "expect") return expect();
-        throw Stop("\"" + verb + "\" is not available yet in this version of the game");
+        throw Stop("\"" + verb + "\" is parsed but has no handler");
     }
 
     // ---- the player ----

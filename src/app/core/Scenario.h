@@ -1,8 +1,7 @@
 #pragma once
 // Scenarios: scripts that drive the game as a player would and check its state, headless or in
 // the window at play speed.
-// One command per line, '#' starts a comment line. Every command of the language is parsed;
-// those whose machinery does not exist yet fail with a clear message when they run.
+// One command per line, '#' starts a comment line. The whole script is parsed before it runs.
 #include <filesystem>
 #include <functional>
 #include <iosfwd>

@@ -1,10 +1,11 @@
-// The program's flags, parsed in-process, and the built program's exit statuses.
+// The program's flags, parsed in-process (one row per case), and the built program's exit statuses.
 #include "app/core/CommandLine.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -23,6 +24,8 @@ struct Flags {
 void PrintTo(const Flags& f, std::ostream* os) {
     for (auto& a : f.args) *os << a << ' ';
 }
+
+bool same(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); }
 
 ParseResult parse(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"ironhouse"};
@@ -90,8 +93,75 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Options& o) { return !o.ads_fill; }},
         Flags{"AdsFill", {"--ads", "fill"}, "", [](const Options& o) { return o.ads_fill; }},
         Flags{"AdsBad", {"--ads", "none"}, "--ads must be fill or nofill, got \"none\"", {}},
-        Flags{"AdsMissing", {"--ads"}, "--ads needs fill or nofill", {}}),
+        Flags{"AdsMissing", {"--ads"}, "--ads needs fill or nofill", {}},
+        // the window's flags
+        Flags{"WindowFlags",
+              {"--size", "1280x720", "--fullscreen", "--opengl-es", "--scene", "tests/scenes/doorway.json", "--screenshot",
+               "out.png", "--after", "2.5", "--press-at", "100,200", "--press-at", "5.5,6@1.25"},
+              "", [](const Options& o) {
+                  return o.window_width == 1280 && o.window_height == 720 && o.fullscreen && o.opengl_es &&
+                         o.scene == "tests/scenes/doorway.json" && o.screenshot == "out.png" && same(o.after, 2.5) &&
+                         o.presses.size() == 2 && same(o.presses[0].x, 100) && same(o.presses[0].y, 200) &&
+                         same(o.presses[0].at, 0.5) && same(o.presses[1].x, 5.5) && same(o.presses[1].at, 1.25);
+              }},
+        Flags{"TouchFlagsNameTheFingerAndWhatItDoes",
+              {"--after", "2", "--touch", "down,0,300,500", "--touch", "move,1,310.5,480@1.5", "--touch", "up,9,0,0@2"},
+              "", [](const Options& o) {
+                  using K = Options::Touch::Kind;
+                  const auto& t = o.touches;
+                  return t.size() == 3 && t[0].kind == K::Down && t[0].finger == 0 && same(t[0].x, 300) &&
+                         same(t[0].at, 0.5) && t[1].kind == K::Move && t[1].finger == 1 && same(t[1].x, 310.5) &&
+                         same(t[1].y, 480) && same(t[1].at, 1.5) && t[2].kind == K::Up && t[2].finger == 9;
+              }},
+        Flags{"DefaultsPlayTheGymInTheRememberedWindow", {}, "", [](const Options& o) {
+                  return o.window_width == 0 && !o.headless && o.scene.empty() && o.after < 0.0;
+              }},
+        Flags{"AScriptInTheWindowTakesScreenshotsAndPressesWithoutAfter",
+              {"--scene", "gym", "--scenario", "walk.scn", "--screenshot", "end.png", "--press-at", "1130,570@2"}, "",
+              [](const Options& o) {
+                  return !o.headless && o.scenario == "walk.scn" && o.screenshot == "end.png" && o.after < 0.0;
+              }},
+        Flags{"AutoplayInTheWindowTakesAScreenshot", {"--autoplay", "--screenshot", "end.png", "--ads", "nofill"}, "",
+              [](const Options& o) { return o.autoplay && !o.ads_fill; }},
+        Flags{"SizeMissing", {"--size"}, "--size needs", {}},
+        Flags{"SizeWithoutHeight", {"--size", "1280"}, "WIDTHxHEIGHT", {}},
+        Flags{"SizeHeightEmpty", {"--size", "1280x"}, "WIDTHxHEIGHT", {}},
+        Flags{"SizeTooSmall", {"--size", "10x10"}, "64 to 16384", {}},
+        Flags{"SizeNegative", {"--size", "-5x720"}, "WIDTHxHEIGHT", {}},
+        Flags{"SizeThreeNumbers", {"--size", "1280x720x3"}, "WIDTHxHEIGHT", {}},
+        Flags{"AfterJunk", {"--after", "soon"}, "--after needs a number", {}},
+        Flags{"AfterNegative", {"--after", "-1"}, "--after needs a number", {}},
+        Flags{"AfterNaN", {"--after", "nan"}, "--after needs a number", {}},
+        Flags{"ScreenshotNotPng", {"--screenshot", "shot.jpg", "--after", "1"}, "ending in .png", {}},
+        Flags{"ScreenshotWithoutAfter", {"--screenshot", "shot.png"}, "--screenshot needs --after", {}},
+        Flags{"PressWithoutAfter", {"--press-at", "10,20"}, "--press-at needs --after", {}},
+        Flags{"ScenarioWithAfter", {"--scenario", "a.scn", "--after", "1"}, "a script (--scenario, --autoplay) ends by itself", {}},
+        Flags{"AutoplayWithAfter", {"--autoplay", "--after", "1", "--screenshot", "s.png"}, "ends by itself", {}},
+        Flags{"HeadlessScreenshot", {"--headless", "--autoplay", "--screenshot", "s.png"}, "not --headless", {}},
+        Flags{"PressOneNumber", {"--press-at", "10"}, "X,Y", {}},
+        Flags{"PressTimeJunk", {"--press-at", "10,20@later"}, "X,Y", {}},
+        Flags{"PressNegative", {"--press-at", "-1,20"}, "X,Y", {}},
+        Flags{"TouchWithoutAfter", {"--touch", "down,1,10,20"}, "--touch needs --after", {}},
+        Flags{"TouchBadKind", {"--after", "1", "--touch", "press,1,10,20"}, "down|move|up", {}},
+        Flags{"TouchFingerTooHigh", {"--after", "1", "--touch", "down,10,10,20"}, "finger 0 to 9", {}},
+        Flags{"TouchFingerNegative", {"--after", "1", "--touch", "down,-1,10,20"}, "finger 0 to 9", {}},
+        Flags{"TouchWithoutY", {"--after", "1", "--touch", "up,1,10"}, "down|move|up", {}},
+        Flags{"TouchWithoutPlace", {"--after", "1", "--touch", "move,1"}, "down|move|up", {}},
+        Flags{"TouchFingerEmpty", {"--after", "1", "--touch", "down,,10,20"}, "down|move|up", {}},
+        Flags{"TouchTimeJunk", {"--after", "1", "--touch", "down,1,10,20@x"}, "down|move|up", {}},
+        Flags{"HeadlessTouch", {"--headless", "--scenario", "a.scn", "--touch", "down,1,10,20"}, "not --headless", {}},
+        Flags{"HeadlessOpenGlEs", {"--headless", "--scenario", "a.scn", "--opengl-es"}, "not --headless", {}},
+        Flags{"SceneEmpty", {"--scene", ""}, "--scene needs", {}},
+        Flags{"HeadlessSize", {"--headless", "--scenario", "a.scn", "--size", "800x600"}, "not --headless", {}},
+        Flags{"HeadlessScene", {"--headless", "--scenario", "a.scn", "--scene", "gym"}, "not --headless", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, UsageNamesTheWindowFlags) {
+    std::string usage = usage_text();
+    for (const char* flag : {"--size", "--fullscreen", "--opengl-es", "--scene", "--screenshot", "--after", "--press-at",
+                             "--touch", "--autoplay", "--ads"})
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
 
 // ---- the built program ----------------------------------------------------------------------
 
