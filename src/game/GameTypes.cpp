@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "core/GameManager.h"
+#include "core/GuideProgressTicks.h"
 #include "core/TaskHandler.h"
 #include "customers/AiHandler.h"
 #include "customers/LineTrigger.h"
@@ -37,6 +38,7 @@ void register_game_types(ih::TypeRegistry& types) {
     reset_game_statics();
     types.add<GameManager>();
     types.add<TaskHandler>();
+    types.add<GuideProgressTicks>();
     types.add<RaycastFromCamera>();
     types.add<TrashManager>();
     types.add<MyEvents>();
