@@ -48,7 +48,10 @@ int run_window(const test::TempDir& dir, const std::string& args, const std::str
                glm::ivec2 size = {1280, 720}) {
     std::string wxh = std::to_string(size.x) + "x" + std::to_string(size.y);
     std::ostringstream cmd;
-    cmd << "SDL_AUDIODRIVER=dummy " << env << " xvfb-run -a -s '-screen 0 " << wxh << "x24' " << wrap << " '" << IRONHOUSE_BINARY
+    // The X authority file in the test's own folder: left to itself, xvfb-run removes its scratch
+    // folder while the server still runs and now and then fails the run over it (exit 5).
+    cmd << "SDL_AUDIODRIVER=dummy " << env << " xvfb-run -a -f '" << (dir.path() / "xauthority").string() << "' -s '-screen 0 "
+        << wxh << "x24' " << wrap << " '" << IRONHOUSE_BINARY
         << "'" << " --data-dir '" << dir.path().string() << "' --size " << wxh << " --log-level none " << args << " > '"
         << (dir.path() / "out.txt").string() << "' 2>&1";
     int status = std::system(cmd.str().c_str());
