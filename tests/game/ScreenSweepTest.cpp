@@ -11,11 +11,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Markup.h"
+#include "support/ScreenShapes.h"
 
 namespace {
-
-const char* const screens[] = {"720x1280",  "1080x1920", "1080x2400", "1440x3200", "768x1024",  "1024x768",
-                               "800x600",   "1280x720",  "1920x1080", "2560x1080", "3440x1440"};
 
 // Into the gym through the start-up scene, so the managers run and the banner shows.
 const std::string into_gym = R"(
@@ -92,7 +90,7 @@ TEST_P(ScreenSweep, EveryButtonAndLabelIsOnScreenAtEveryShape) {
         count += static_cast<int>(paths.size());
     }
     ASSERT_GT(count, 0);
-    for (const char* size : screens) {
+    for (const char* size : ih::test::screen_shapes) {
         std::ostringstream out;
         std::string sweep = std::string("screen ") + size + "\n" + checks;
         EXPECT_EQ(ih::run_scenario(engine, ih::parse_scenario_text(sweep, std::string(panel.name) + "@" + size), out), 0)

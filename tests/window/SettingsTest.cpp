@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/desktop/Settings.h"
 #include "app/desktop/SettingsMenu.h"
 #include "platform/log/Log.h"
+#include "platform/ui/UiLayout.h"
+#include "support/ScreenShapes.h"
 #include "support/TestSupport.h"
 
 namespace ih {
@@ -93,6 +97,33 @@ TEST(SettingsMenu, RowsStepWithinTheirLimitsAndChoicesCycle) {
     EXPECT_EQ(s.frame_rate_cap, FrameRateCap::Display);
     adjust_setting(s, SettingRow::Invert, -1);
     EXPECT_TRUE(s.invert_look);
+}
+
+TEST(SettingsMenu, EveryLabelAndButtonFitsEveryScreen) {
+    Settings s;
+    s.frame_rate_cap = FrameRateCap::Display;  // the longest value
+    for (const char* shape : test::screen_shapes) {
+        glm::ivec2 screen;
+        ASSERT_EQ(std::sscanf(shape, "%dx%d", &screen.x, &screen.y), 2);
+        auto pieces = SettingsMenu::pieces(screen, s);
+        ASSERT_GT(pieces.size(), 9u);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto& p = pieces[i];
+            SCOPED_TRACE(std::string(shape) + " \"" + p.text + "\"");
+            EXPECT_GE(p.min.x, 0.0f);
+            EXPECT_GE(p.min.y, 0.0f);
+            EXPECT_LE(p.max.x, static_cast<float>(screen.x));
+            EXPECT_LE(p.max.y, static_cast<float>(screen.y));
+            EXPECT_GE(p.text_pixels, readable_text_pixels);
+            EXPECT_LE(estimated_text_width(p.text, p.text_pixels), p.max.x - p.min.x);
+            EXPECT_LE(p.text_pixels, p.max.y - p.min.y);
+            if (p.button) EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), touch_target_pixels);
+            for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+                UiBox a{p.min, p.max}, b{pieces[j].min, pieces[j].max};
+                EXPECT_FALSE(a.overlaps(b)) << "over \"" << pieces[j].text << "\"";
+            }
+        }
+    }
 }
 
 TEST(SettingsMenu, ClicksLandOnTheRowsArrowsAndButtons) {

@@ -134,6 +134,32 @@ std::optional<SettingsMenu::Hit> SettingsMenu::hit(glm::vec2 pixel, glm::ivec2 s
     return std::nullopt;
 }
 
+std::vector<SettingsMenu::Piece> SettingsMenu::pieces(glm::ivec2 screen, const Settings& s) {
+    Layout l = layout_for(screen);
+    const float text = 40 * l.scale;
+    std::vector<Piece> out;
+    out.push_back({l.px(0, 40), l.px(panel_w, 120), "Settings", 60 * l.scale, false});
+    for (int r = 0; r < all_rows; ++r) {
+        auto row = static_cast<SettingRow>(r);
+        Box box = row_box(l, r);
+        if (r >= value_rows) {
+            out.push_back({box.min, box.max, setting_label(row), text * 1.1f, true});
+            continue;
+        }
+        Box left = arrow_box(l, r, -1), right = arrow_box(l, r, +1);
+        out.push_back({{box.min.x + 24 * l.scale, box.min.y}, {left.min.x, box.max.y}, setting_label(row), text, false});
+        if (is_toggle(row)) {
+            out.push_back({{left.min.x + arrow_w * 0.5f * l.scale, left.min.y}, {right.max.x - arrow_w * 0.5f * l.scale, right.max.y},
+                           setting_value(s, row), text, true});
+            continue;
+        }
+        out.push_back({left.min, left.max, "\xE2\x97\x80", text, true});
+        out.push_back({{left.max.x, left.min.y}, {right.min.x, right.max.y}, setting_value(s, row), text, false});
+        out.push_back({right.min, right.max, "\xE2\x96\xB6", text, true});
+    }
+    return out;
+}
+
 SettingsMenu::Action SettingsMenu::apply(SettingRow row, int direction, Settings& s) {
     selected_ = static_cast<int>(row);
     if (row == SettingRow::Resume) return Action::Resume;

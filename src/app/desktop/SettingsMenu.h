@@ -42,6 +42,16 @@ public:
     };
     std::optional<Hit> hit(glm::vec2 pixel, glm::ivec2 screen) const;
 
+    // What the menu shows on a screen: each label and button with its box in pixels, its text
+    // and the letter height it is drawn at (for checks that everything fits every screen).
+    struct Piece {
+        glm::vec2 min, max;
+        std::string text;
+        float text_pixels = 0.0f;
+        bool button = false;
+    };
+    static std::vector<Piece> pieces(glm::ivec2 screen, const Settings& s);
+
 private:
     Action apply(SettingRow row, int direction, Settings& s);
 
