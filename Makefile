@@ -3,7 +3,10 @@ JOBS ?= $(shell nproc)
 # make install puts the game (stripped), its desktop entry, icons and metainfo here (the per-user place by default).
 PREFIX ?= $(HOME)/.local
 
-.PHONY: play install test bench deps build-release build-debug sanitize build-arm64 test-arm64 clean
+# make fuzz runs every fuzz target this long (seconds); CI runs a one-minute round.
+FUZZ_SECONDS ?= 1800
+
+.PHONY: play install test bench deps build-release build-debug sanitize fuzz build-arm64 test-arm64 clean
 
 play: build-release
 	./build/release/ironhouse $(ARGS)
@@ -26,6 +29,9 @@ sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
 
 # The 64-bit ARM build: cross-compiled, its tests run under qemu-aarch64.
 build-arm64:
