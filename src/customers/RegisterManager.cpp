@@ -3,7 +3,6 @@
 #include "core/GameManager.h"
 #include "core/ProgressKeys.h"
 #include "core/TaskHandler.h"
-#include "customers/LineTrigger.h"
 #include "economy/CoinManager.h"
 #include "platform/Engine.h"
 #include "services/AnalyticsManager.h"
@@ -130,23 +129,4 @@ void RegisterManager::Save(std::string PlayerState) {
     AskForAiToRegister();
     send_milestone_event(engine(), "Gym_Member_Registered");
     send_milestone_event(engine(), "Gym_User_Now_Managing");
-}
-
-void LineTrigger::on_trigger_enter(ih::BoxCollider& other) {
-    ih::SceneObject& customer = other.object();
-    if (!customer.get_component<Registerinfo>()) return;
-    if (GameManager* gm = GameManager::Instance) gm->ISBusy = true;
-    RegisterManager::IsRegister = true;
-    engine().log().error("Ai Line me aii");
-    customer.transform().set_position(object().transform().position());
-    customer.transform().set_rotation(object().transform().rotation());
-    if (auto* handler = customer.get_component<AiHandler>()) handler->set_enabled(false);
-    if (auto* agent = customer.get_component<ih::NavAgent>()) agent->set_enabled(false);
-    if (TaskHandler* tasks = TaskHandler::Instance) tasks->set_task_text("GO To the Computer To Register Customers");
-}
-
-void LineTrigger::on_trigger_leave(ih::BoxCollider& other) {
-    if (!other.object().get_component<Registerinfo>()) return;
-    if (GameManager* gm = GameManager::Instance) gm->ISBusy = false;
-    if (TaskHandler* tasks = TaskHandler::Instance) tasks->set_task_text("Manage Your Gym Equipments");
 }

@@ -1,4 +1,11 @@
 #include <cstdio>
+
+// Index of this file:
+// [SECTION] pointer over the UI
+// [SECTION] frame state and test input
+// [SECTION] menu, presses and keys
+// [SECTION] window events
+// [SECTION] feeding the engine
 #include <functional>
 
 #include "app/core/KeyboardTyping.h"
@@ -13,6 +20,7 @@
 
 namespace ih {
 
+// [SECTION] pointer over the UI
 namespace {
 
 constexpr float mouse_degrees_per_count = 0.12f;
@@ -52,6 +60,7 @@ bool ui_wants_pointer(const Engine& engine, const UiFrame& frame) {
 
 bool Client::ad_showing() const { return engine_.ads().showing() != FullScreenAd::None; }
 
+// [SECTION] frame state and test input
 void Client::update_frame_state() {
     glm::ivec2 size = window_->drawable_size();
     Device& device = engine_.device();
@@ -135,6 +144,7 @@ std::string Client::player_pose() const {
     return text;
 }
 
+// [SECTION] menu, presses and keys
 void Client::handle_menu_action(SettingsMenu::Action action) {
     switch (action) {
         case SettingsMenu::Action::None: break;
@@ -217,6 +227,7 @@ void Client::handle_key(const SDL_KeyboardEvent& key) {
     else if (k == SDLK_e || k == SDLK_SPACE) action_pressed_ = true;
 }
 
+// [SECTION] window events
 void Client::handle_event(const SDL_Event& e) {
     imgui_->process_event(e);
     glm::vec2 drawable(window_->drawable_size());
@@ -276,6 +287,7 @@ void Client::handle_event(const SDL_Event& e) {
     }
 }
 
+// [SECTION] feeding the engine
 void Client::add_typing(const std::string& text, bool backspace, bool enter) {
     if (typed_.empty() || typed_.back().backspace || typed_.back().enter) typed_.emplace_back();
     typed_.back().text += text;

@@ -1,5 +1,10 @@
 #include "platform/navigation/NavCrowd.h"
 
+// Index of this file:
+// [SECTION] helpers: agent parameters for Detour
+// [SECTION] Impl: the Detour crowd and its agents
+// [SECTION] NavCrowd: agents and steps
+
 #include "platform/navigation/NavMesh.h"
 
 #include <DetourCommon.h>
@@ -15,6 +20,8 @@
 #include <vector>
 
 namespace ih {
+
+// [SECTION] helpers: agent parameters for Detour
 namespace {
 
 // Doubles whenever it fills; small to start so a quiet gym costs little.
@@ -75,6 +82,7 @@ dtCrowdAgentParams to_detour(const AgentParams& p, float speed) {
 
 }  // namespace
 
+// [SECTION] Impl: the Detour crowd and its agents
 struct NavCrowd::Impl {
     struct Agent {
         int slot = -1;
@@ -236,6 +244,7 @@ struct NavCrowd::Impl {
 NavCrowd::NavCrowd(const NavMesh& mesh) : impl_(std::make_unique<Impl>(mesh, mesh.detour_mesh())) {}
 NavCrowd::~NavCrowd() = default;
 
+// [SECTION] NavCrowd: agents and steps
 AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
     if (impl_->next_id == no_agent) throw std::overflow_error("navigation crowd ran out of agent ids");
     const AgentId id = impl_->next_id;

@@ -1,5 +1,11 @@
 #include "platform/physics/CollisionWorld.h"
 
+// Index of this file:
+// [SECTION] colliders
+// [SECTION] Impl: the Bullet world
+// [SECTION] queries: ray and cylinder callbacks
+// [SECTION] CollisionWorld: boxes, queries, triggers
+
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -13,6 +19,7 @@
 
 namespace ih {
 
+// [SECTION] colliders
 namespace {
 
 // Broadphase groups: pairs form only between a trigger and a solid box, so the narrow phase
@@ -44,6 +51,7 @@ struct Collider {
 
 }  // namespace
 
+// [SECTION] Impl: the Bullet world
 struct CollisionWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -107,6 +115,7 @@ struct CollisionWorld::Impl {
     }
 };
 
+// [SECTION] queries: ray and cylinder callbacks
 namespace {
 
 // Slab test against the oriented box. Bullet's own convex-cast ray stops up to a centimetre
@@ -206,6 +215,7 @@ bool is_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) &&
 CollisionWorld::CollisionWorld() : impl_(std::make_unique<Impl>()) {}
 CollisionWorld::~CollisionWorld() = default;
 
+// [SECTION] CollisionWorld: boxes, queries, triggers
 ColliderId CollisionWorld::add_box(const BoxDesc& desc, const Pose& pose) {
     check_layer(desc.layer);
     if (impl_->next_id == no_collider) throw std::overflow_error("collision world ran out of collider ids");

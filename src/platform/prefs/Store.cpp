@@ -1,11 +1,11 @@
 #include "platform/prefs/Store.h"
 
-// Sections:
-//   [helpers]   SQLite handles, statements, error words
-//   [vetting]   judging an existing file on a private copy
-//   [creation]  a new store, built beside its final name and renamed into place
-//   [State]     the open store: mirror, statements, the transaction of the moment
-//   [Store]     open, reads, writes, batches
+// Index of this file:
+// [SECTION] helpers: SQLite handles, statements, error words
+// [SECTION] vetting: judging an existing file on a private copy
+// [SECTION] creation: a new store, built beside its final name and renamed into place
+// [SECTION] State: the open store: mirror, statements, the transaction of the moment
+// [SECTION] Store: open, reads, writes, batches
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -28,7 +28,7 @@ namespace ih {
 
 namespace {
 
-// ---- [helpers] ------------------------------------------------------------------------------
+// [SECTION] helpers
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -200,7 +200,7 @@ void require_writable_folder(const std::filesystem::path& file, const std::files
     throw StoreError(why + "; no save was made");
 }
 
-// ---- [vetting] ------------------------------------------------------------------------------
+// [SECTION] vetting
 
 // Loads one of our tables, or rejects it: a table by that name that is not ours (wrong
 // columns, no unique key, odd values) is refused, not patched.
@@ -418,7 +418,7 @@ Vetted vet_file(const std::filesystem::path& real, const std::filesystem::path& 
     return out;
 }
 
-// ---- [creation] -----------------------------------------------------------------------------
+// [SECTION] creation
 
 // Builds a complete, marked, empty store beside `real` and renames it into place, so a kill at
 // any moment leaves either no store or a whole one. `replace` puts it over an empty file.
@@ -467,7 +467,7 @@ bool create_store(const std::filesystem::path& real, const std::filesystem::path
 
 }  // namespace
 
-// ---- [State] --------------------------------------------------------------------------------
+// [SECTION] State
 
 struct Store::State {
     std::filesystem::path path;
@@ -604,7 +604,7 @@ struct Store::State {
     }
 };
 
-// ---- [Store] --------------------------------------------------------------------------------
+// [SECTION] Store
 
 Store::Store(std::unique_ptr<State> state) : state_(std::move(state)) {}
 

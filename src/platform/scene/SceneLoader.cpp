@@ -1,5 +1,10 @@
 #include "platform/scene/SceneLoader.h"
 
+// Index of this file:
+// [SECTION] helpers: parse errors, line numbers, prototype merging
+// [SECTION] SceneBuilder: objects, components, references, templates
+// [SECTION] SceneBuild: entry points
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -9,6 +14,7 @@
 
 namespace ih {
 
+// [SECTION] helpers: parse errors, line numbers, prototype merging
 namespace {
 
 constexpr int max_depth = 64;  // deeper nesting is certainly a broken file, and would exhaust the stack
@@ -72,6 +78,7 @@ Json merge(const Json& base, const Json& over) {
 
 }  // namespace
 
+// [SECTION] SceneBuilder: objects, components, references, templates
 // Builds the objects of one file; friend of SceneObject for the fields a file sets.
 class SceneBuilder : public LoadContext {
 public:
@@ -371,6 +378,7 @@ private:
     int object_count_ = 0;
 };
 
+// [SECTION] SceneBuild: entry points
 std::unique_ptr<SceneBuild> SceneBuild::from_text(Engine& engine, const std::string& text, const std::string& file_name) {
     std::unique_ptr<SceneBuild> build(new SceneBuild(engine));
     build->name = std::filesystem::path(file_name).stem().string();

@@ -6,6 +6,12 @@
 //   static void describe(Describe<Door>& d) {
 //       d.field("Speed", &Door::Speed).op("Open", &Door::Open);
 //   }
+//
+// Index of this file:
+// [SECTION] load context and copy map
+// [SECTION] fields, operations and type tables
+// [SECTION] TypeRegistry
+// [SECTION] field codecs
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +33,7 @@ namespace ih {
 
 using Json = nlohmann::json;
 
+// [SECTION] load context and copy map
 // Thrown by field loaders; the scene loader adds the file, object path and field.
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -51,6 +58,7 @@ public:
     virtual ComponentRef map_component(const ComponentRef& original) const = 0;
 };
 
+// [SECTION] fields, operations and type tables
 template <class T>
 struct FieldCodec;  // load / copy / value for each field type; specialisations below
 
@@ -158,6 +166,7 @@ private:
     TypeInfo& info_;
 };
 
+// [SECTION] TypeRegistry
 class TypeRegistry {
 public:
     // Registers C under C::type_name.
@@ -189,7 +198,7 @@ private:
     std::map<std::type_index, const TypeInfo*> by_type_;
 };
 
-// ---- field codecs -------------------------------------------------------------------------
+// [SECTION] field codecs
 
 std::string json_kind(const Json& j);
 // A JSON number as a float; throws FieldError when it is out of a float's range.

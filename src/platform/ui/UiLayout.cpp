@@ -13,11 +13,6 @@
 
 namespace ih {
 
-void Button::press() {
-    if (!interactable || !is_active_and_enabled()) return;
-    OnClick.invoke(engine().log());
-}
-
 glm::vec2 canvas_size(int screen_w, int screen_h) {
     if (screen_h <= 0 || screen_w <= 0) return {reference_width, reference_height};
     float w = static_cast<float>(screen_w), h = static_cast<float>(screen_h);

@@ -1,8 +1,9 @@
+#include "economy/InventoryManager.h"
+
 #include "core/GameManager.h"
 #include "core/ProgressKeys.h"
 #include "customers/RegisterManager.h"
 #include "economy/CoinManager.h"
-#include "economy/InventoryManager.h"
 #include "economy/SpawnContainer.h"
 #include "platform/Engine.h"
 #include "services/AnalyticsManager.h"
@@ -52,26 +53,4 @@ void InventoryManager::OnPlaceBtn(int Index) {
         gm->NoItemPanel->set_active(true);
     }
     send_milestone_event(engine(), "Gym_Equipment_Placed");
-}
-
-void SpawnContainer::on_start() {
-    GameManager* gm = engine().find_component<GameManager>();
-    ih::SceneObject& spot = object();
-    if (gm) {
-        for (auto& tmpl : gm->Machines) {
-            if (!tmpl.alive()) continue;
-            ih::SceneObject& copy = engine().create_copy(*tmpl, spot.transform().position(), spot.transform().rotation());
-            engine().set_parent(copy, &spot, true);
-        }
-    }
-    SpawnPref = spot.name;
-    ih::Store& store = engine().store();
-    if (store.read_int(SpawnPref) == 1) {
-        int kind = store.read_int(SpawnPref + "Child");
-        if (kind >= 0)
-            if (ih::SceneObject* machine = spot.child(static_cast<std::size_t>(kind) + 1)) machine->set_active(true);
-        if (auto* collider = spot.get_component<ih::BoxCollider>()) collider->set_enabled(false);
-    } else if (ih::SceneObject* marker = spot.find_child("Particle")) {
-        marker->set_active(true);
-    }
 }
