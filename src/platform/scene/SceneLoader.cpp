@@ -47,11 +47,13 @@ Json merge(const Json& base, const Json& over);
 Json merge_list(const Json& base, const Json& over, const char* key) {
     if (!base.is_array() || !over.is_array()) return over;
     Json out = base;
+    // Only the prototype's entries are merged into: two entries the object adds are two entries
+    // (two meshes on one part), even of one type.
     std::vector<bool> used(out.size(), false);
     for (auto& item : over) {
         bool merged = false;
         if (item.is_object() && item.contains(key)) {
-            for (std::size_t i = 0; i < out.size(); ++i) {
+            for (std::size_t i = 0; i < used.size(); ++i) {
                 if (!used[i] && out[i].is_object() && out[i].contains(key) && out[i][key] == item[key]) {
                     out[i] = merge(out[i], item);
                     used[i] = merged = true;

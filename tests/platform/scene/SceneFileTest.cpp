@@ -203,10 +203,13 @@ TEST_F(SceneFile, PrototypesMergeComponentsByTypeAndChildrenByName) {
         {"name": "Press", "from": "Machine", "position": [5, 0, 0],
          "components": [{"type": "Probe", "count": 7}, {"type": "Crate"}],
          "children": [{"name": "Seat", "position": [0, 2, 0]}, {"name": "Cup"}]},
-        {"name": "Runner", "from": "Treadmill", "tag": "cardio"}
+        {"name": "Runner", "from": "Treadmill", "tag": "cardio"},
+        {"name": "Rack", "from": "Treadmill",
+         "components": [{"type": "Crate"}, {"type": "Crate"}, {"type": "Probe", "count": 3}],
+         "children": [{"name": "Bell"}, {"name": "Plate"}]}
       ]
     })");
-    ASSERT_EQ(b->roots.size(), 3u);
+    ASSERT_EQ(b->roots.size(), 4u);
     auto names = [](const SceneObject& o) {
         std::vector<std::string> out;
         for (auto& c : o.children()) out.push_back(c->name);
@@ -237,6 +240,12 @@ TEST_F(SceneFile, PrototypesMergeComponentsByTypeAndChildrenByName) {
     EXPECT_EQ(runner.get_component<Probe>()->label, "belt");
     EXPECT_EQ(runner.get_component<Probe>()->count, 1);
     EXPECT_EQ(names(runner), (std::vector<std::string>{"Seat", "Screen"}));
+
+    // What an object adds is added whole, even two of one type, and never merged into itself.
+    const SceneObject& rack = *b->roots[3];
+    EXPECT_EQ(types(rack), (std::vector<std::string>{"Mesh", "Probe", "Crate", "Crate"}));
+    EXPECT_EQ(rack.get_component<Probe>()->count, 3);
+    EXPECT_EQ(names(rack), (std::vector<std::string>{"Seat", "Screen", "Bell", "Plate"}));
 }
 
 TEST_F(SceneFile, RelativeAndTemplateReferences) {
