@@ -7,6 +7,7 @@
 #include "economy/BuyManager.h"
 #include "economy/PriceContainer.h"
 #include "platform/Engine.h"
+#include "platform/scene/SetActive.h"
 #include "platform/tween/Tween.h"
 #include "services/AnalyticsManager.h"
 
@@ -79,18 +80,9 @@ std::size_t utf8_length(const std::string& text) {
     return n;
 }
 
-void set_all_active(const std::vector<ih::ObjectRef>& objects, bool active) {
-    for (auto& o : objects)
-        if (o.alive()) o->set_active(active);
-}
-
 void play_door_tweens(const std::vector<ih::ObjectRef>& doors) {
     for (auto& door : doors)
         if (auto* tween = door.alive() ? door->get_component<ih::Tween>() : nullptr) tween->play();
-}
-
-void set_part_active(TaskHandler* tasks, std::size_t index, bool active) {
-    if (tasks && index < tasks->PARTS.size() && tasks->PARTS[index].alive()) tasks->PARTS[index]->set_active(active);
 }
 
 }  // namespace
@@ -100,7 +92,7 @@ void GameManager::on_start() {
     if (AnalyticsManager* analytics = AnalyticsManager::Instance; analytics && !analytics->object().marked_for_removal())
         analytics->CustomEventCall("Gym_Game_Started");
 
-    set_all_active(SpawnPoints, false);
+    ih::set_active_if_alive(SpawnPoints, false);
     SpawnParticle.assign(SpawnPoints.size(), ih::ObjectRef());
 
     TaskHandler* tasks = TaskHandler::Instance;
@@ -129,20 +121,22 @@ void GameManager::on_start() {
     if (store.read_int(keys::GarbageDone) == 1) {
         AllTrash->set_active(false);
         engine().log().error("Garabge Band Hua ");
-        if (tasks) tasks->CurrentTask(3);
-        set_part_active(tasks, 0, false);
-        set_part_active(tasks, 1, true);
-        set_all_active(SpawnPoints, true);
-        TH = engine().find_component<TaskHandler>();
-        if (TH) TH->set_task_text("Purchase Machine From the Computer");
+        if (tasks) {
+            tasks->CurrentTask(3);
+            ih::set_entry_active(tasks->PARTS, 0, false);
+            ih::set_entry_active(tasks->PARTS, 1, true);
+        }
+        ih::set_active_if_alive(SpawnPoints, true);
+        if (tasks) TH = tasks->ref_as<TaskHandler>();
+        if (TH.alive()) TH->set_task_text("Purchase Machine From the Computer");
     }
 
     if (store.read_int(keys::FirstMachinePurchased) == 1) {
         if (RM.alive()) RM->AskForAiToRegister();
         // A save with a placed machine but no finished clean-up never comes from play; the label
         // still goes to the scene's task guide rather than nowhere.
-        if (!TH) TH = engine().find_component<TaskHandler>();
-        if (TH) TH->set_task_text("Place Machines on the Given Points");
+        if (!TH.alive() && tasks) TH = tasks->ref_as<TaskHandler>();
+        if (TH.alive()) TH->set_task_text("Place Machines on the Given Points");
     }
 
     Instance = this;

@@ -1,8 +1,7 @@
 #pragma once
 // The gym scene's central component: holds the scene objects several behaviours act on and,
 // when it starts, restores the stage the saved progress reached (doors, name sign, garbage,
-// spawn points, task guide, first registration customer). Instance is published only at the
-// end of that restore.
+// spawn points, task guide, first registration customer).
 #include "interaction/TrashManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/TypeRegistry.h"
@@ -18,6 +17,9 @@ public:
     static constexpr const char* type_name = "GameManager";
     static void describe(ih::Describe<GameManager>& d);
 
+    // Null until the start-up restore reaches its end, then this manager for the life of the
+    // scene; null again once it is gone. Components starting in the same frame hold a
+    // scene-wired GM instead (desk, machines, spots) or wait for it (the look ray).
     static GameManager* Instance;
 
     ih::ObjectRef GymPurchaseTrigger;
@@ -84,5 +86,7 @@ public:
     std::string counter_key(int kind) const;
 
 private:
-    TaskHandler* TH = nullptr;
+    // The task guide whose label the restore writes: the guide's Instance, taken at the clean-up
+    // step (or the placement step when the save skipped it).
+    ih::Ref<TaskHandler> TH;
 };

@@ -4,6 +4,7 @@
 #include "core/ProgressKeys.h"
 #include "economy/SpawnContainer.h"
 #include "platform/Engine.h"
+#include "platform/scene/SetActive.h"
 
 namespace {
 
@@ -11,9 +12,7 @@ namespace {
 constexpr int registrations_to_finish = 3;
 constexpr int machine_kinds = 4;
 
-void show(const ih::ObjectRef& tick) {
-    if (tick.alive() && !tick->active_self()) tick->set_active(true);
-}
+void show(const ih::ObjectRef& tick) { ih::set_active_if_alive(tick, true); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "core/TaskHandler.h"
 
+#include "platform/scene/SetActive.h"
+
 TaskHandler* TaskHandler::Instance = nullptr;
 
 void TaskHandler::describe(ih::Describe<TaskHandler>& d) {
@@ -18,23 +20,13 @@ TaskHandler::~TaskHandler() {
 
 void TaskHandler::on_create() { Instance = this; }
 
-namespace {
-
-void set_entry_active(const std::vector<ih::ObjectRef>& list, int index, bool active) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
-    if (ih::SceneObject* o = list[static_cast<std::size_t>(index)].get()) o->set_active(active);
-}
-
-}  // namespace
-
 void TaskHandler::CurrentTask(int Index) {
-    for (auto& h : Highlight)
-        if (h.alive()) h->set_active(false);
-    set_entry_active(Highlight, Index, true);
+    ih::set_active_if_alive(Highlight, false);
+    ih::set_entry_active(Highlight, Index, true);
 }
 
 void TaskHandler::CompletedTask(int Index) {
-    for (int i = 0; i <= Index && static_cast<std::size_t>(i) < Tick.size(); ++i) set_entry_active(Tick, i, true);
+    for (long i = 0; i <= Index && static_cast<std::size_t>(i) < Tick.size(); ++i) ih::set_entry_active(Tick, i, true);
 }
 
 void TaskHandler::set_task_text(const std::string& text) {

@@ -11,7 +11,8 @@ public:
     static constexpr const char* type_name = "TaskHandler";
     static void describe(ih::Describe<TaskHandler>& d);
 
-    // Set at creation, so the game manager's restore finds it before anything starts.
+    // Set when the guide is created, so the game manager's restore finds it before anything
+    // starts; null until then and once it is gone.
     static TaskHandler* Instance;
 
     std::vector<ih::ObjectRef> PARTS;

@@ -7,6 +7,7 @@
 #include "core/TaskHandler.h"
 #include "customers/RegisterManager.h"
 #include "platform/Engine.h"
+#include "platform/scene/SetActive.h"
 
 void MachineHandler::describe(ih::Describe<MachineHandler>& d) {
     d.field("WorkoutPersons", &MachineHandler::WorkoutPersons)
@@ -16,6 +17,7 @@ void MachineHandler::describe(ih::Describe<MachineHandler>& d) {
         .field("SelectedAiObject", &MachineHandler::SelectedAiObject)
         .field("AlreadeAsked", &MachineHandler::AlreadeAsked)
         .field("WorkoutDone", &MachineHandler::WorkoutDone)
+        .field("GM", &MachineHandler::GM)
         .op("AskForAi", &MachineHandler::AskForAi)
         .op("OnReachDestination", &MachineHandler::OnReachDestination);
 }
@@ -33,15 +35,13 @@ std::string position_text(glm::vec3 p) {
 }  // namespace
 
 void MachineHandler::on_start() {
-    GM = engine().find_component<GameManager>();
-    if (GM) GM->ActiveMachines.push_back(object().ref());
+    if (GM.alive()) GM->ActiveMachines.push_back(object().ref());
     if (engine().store().read_int(keys::TotalRegisterd) > 2) call_later("AskForAi", 0.0f);
 }
 
 void MachineHandler::AskForAi() {
     WorkoutDone = false;
-    if (!GM) GM = engine().find_component<GameManager>();
-    if (!GM) return;
+    if (!GM.alive()) return;
     if (engine().store().read_int(keys::TotalRegisterd) > 2) {
         if (GM->AIPerson.empty() || GM->AIPersonSpawnPoints.empty()) {
             engine().log().error("No workout customer can come: the scene lists no customer templates or spawn points");
@@ -82,7 +82,7 @@ void MachineHandler::OnReachDestination() {
     start_sequence(StartWorkout());
     ih::SceneObject* spot = object().parent();
     engine().log().error(spot ? spot->name : object().name);
-    if (GM && GM->TM.alive()) GM->TM->StartMakingTrash();
+    if (GM.alive() && GM->TM.alive()) GM->TM->StartMakingTrash();
     ih::Store& store = engine().store();
     if (store.read_int("ManageYourGym") == 0) {
         store.write_int("ManageYourGym", 1);
@@ -91,17 +91,14 @@ void MachineHandler::OnReachDestination() {
 }
 
 ih::Sequence MachineHandler::StartWorkout() {
-    for (auto& figure : WorkoutPersons)
-        if (figure.alive()) figure->set_active(false);
+    ih::set_active_if_alive(WorkoutPersons, false);
     // A machine without a figure for this customer still runs the workout, unseen.
-    ih::SceneObject* figure = static_cast<std::size_t>(SelectedAi) < WorkoutPersons.size()
-                                  ? WorkoutPersons[static_cast<std::size_t>(SelectedAi)].get()
-                                  : nullptr;
-    ih::ObjectRef figure_ref = figure ? figure->ref() : ih::ObjectRef();
-    if (figure) figure->set_active(true);
-    if (SelectedAiObject.alive()) SelectedAiObject->set_active(false);
+    auto pick = static_cast<std::size_t>(SelectedAi);
+    ih::ObjectRef figure = pick < WorkoutPersons.size() ? WorkoutPersons[pick] : ih::ObjectRef();
+    ih::set_active_if_alive(figure, true);
+    ih::set_active_if_alive(SelectedAiObject, false);
     co_await ih::wait_game(10.0f);
-    if (figure_ref.alive()) figure_ref->set_active(false);
-    if (SelectedAiObject.alive()) SelectedAiObject->set_active(true);
+    ih::set_active_if_alive(figure, false);
+    ih::set_active_if_alive(SelectedAiObject, true);
     if (AiiHandler.alive()) AiiHandler->MoveToDestination(AiOrignalPos);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A placed workout machine: once three registrations are counted it calls workout customers one
 // after another; each walks in, works out for 10 s as one of the machine's posed figures,
-// leaves a piece of trash and walks back out. Scene field: WorkoutPersons (one posed figure per
-// workout customer template, in the game manager's AIPerson order).
+// leaves a piece of trash and walks back out. Scene fields: WorkoutPersons (one posed figure per
+// workout customer template, in the game manager's AIPerson order), GM (the game manager: a
+// machine starts while the manager's restore may still be running).
 #include "customers/AiHandler.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/time/Sequence.h"
@@ -21,6 +22,7 @@ public:
     ih::ObjectRef SelectedAiObject;
     bool AlreadeAsked = false;
     bool WorkoutDone = false;
+    ih::Ref<GameManager> GM;
 
     void on_start() override;
 
@@ -29,5 +31,4 @@ public:
 
 private:
     ih::Sequence StartWorkout();
-    GameManager* GM = nullptr;
 };

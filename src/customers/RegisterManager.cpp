@@ -20,6 +20,7 @@ void RegisterManager::describe(ih::Describe<RegisterManager>& d) {
         .field("TempAi", &RegisterManager::TempAi)
         .field("Anim", &RegisterManager::Anim)
         .field("Ri", &RegisterManager::Ri)
+        .field("GM", &RegisterManager::GM)
         .op("AskForAiToRegister", &RegisterManager::AskForAiToRegister)
         .op("UpdateRegisterPanel", &RegisterManager::UpdateRegisterPanel)
         .op("OnReachDestination", &RegisterManager::OnReachDestination)
@@ -39,8 +40,7 @@ int RegisterManager::fee(const std::string& state) {
 void RegisterManager::AskForAiToRegister() {
     if (CurrentRegisterIndex > 2) return;
     IsRegister = false;
-    GM = engine().find_component<GameManager>();
-    if (!GM || GM->AIPersonForRegister.empty() || GM->AIPersonSpawnPoints.empty()) {
+    if (!GM.alive() || GM->AIPersonForRegister.empty() || GM->AIPersonSpawnPoints.empty()) {
         engine().log().error("No registration customer can come: the scene lists no customer templates or spawn points");
         return;
     }
@@ -91,7 +91,7 @@ ih::Sequence RegisterManager::WaitForRegister() {
 }
 
 void RegisterManager::Save(std::string PlayerState) {
-    GameManager* gm = GM ? GM : GameManager::Instance;
+    GameManager* gm = GM.get();
     if (!gm) return;
     if (AiiHandler.alive()) {
         AiiHandler->set_enabled(true);

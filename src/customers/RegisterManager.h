@@ -2,7 +2,8 @@
 // The front desk: calls registration customers one at a time, fills the registration panel
 // with the customer's wish, and on the player's pick pays the fee, counts the registration and
 // sends the customer away. Scene fields: ReachingPoint, CurrentRegisterIndex (no requests
-// while above 2), NameSurname, ChangeText, Surname, Name (panel labels).
+// while above 2), NameSurname, ChangeText, Surname, Name (panel labels), GM (the game manager:
+// the desk is called during the manager's own restore, before its Instance is published).
 #include "customers/AiHandler.h"
 #include "customers/Registerinfo.h"
 #include "platform/scene/TypeRegistry.h"
@@ -25,9 +26,12 @@ public:
     ih::Ref<ih::Text> Name;
     ih::Ref<AiHandler> AiiHandler;
     ih::ObjectRef TempAi;
+    // One flag for the scene's one desk and queue: set when a registration customer enters the
+    // queue, cleared when the next one is called and when a desk is created.
     static bool IsRegister;
     ih::Ref<ih::Animator> Anim;
     ih::Ref<Registerinfo> Ri;
+    ih::Ref<GameManager> GM;
 
     void on_create() override;
 
@@ -41,5 +45,4 @@ public:
 
 private:
     ih::Sequence WaitForRegister();
-    GameManager* GM = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "economy/CoinManager.h"
 #include "economy/PriceContainer.h"
 #include "platform/Engine.h"
+#include "platform/scene/SetActive.h"
 #include "services/AnalyticsManager.h"
 
 void BuyManager::describe(ih::Describe<BuyManager>& d) {
@@ -28,13 +29,11 @@ void BuyManager::on_activate() {
 
 void BuyManager::TopButtons(int Index) {
     for (std::size_t i = 0; i < TopButtonHighLights.size(); ++i) {
-        if (TopButtonHighLights[i].alive()) TopButtonHighLights[i]->set_active(false);
-        if (i < BottomScrollPanels.size() && BottomScrollPanels[i].alive()) BottomScrollPanels[i]->set_active(false);
+        ih::set_active_if_alive(TopButtonHighLights[i], false);
+        ih::set_entry_active(BottomScrollPanels, static_cast<long>(i), false);
     }
-    if (Index < 0) return;
-    auto k = static_cast<std::size_t>(Index);
-    if (k < TopButtonHighLights.size() && TopButtonHighLights[k].alive()) TopButtonHighLights[k]->set_active(true);
-    if (k < BottomScrollPanels.size() && BottomScrollPanels[k].alive()) BottomScrollPanels[k]->set_active(true);
+    ih::set_entry_active(TopButtonHighLights, Index, true);
+    ih::set_entry_active(BottomScrollPanels, Index, true);
 }
 
 void BuyManager::OnBuyCLick(int Index) {
@@ -49,9 +48,10 @@ void BuyManager::OnBuyCLick(int Index) {
     ih::Log& log = engine().log();
     ih::Store& store = engine().store();
     log.error("Price ====" + std::to_string(price));
-    log.error("Total Coins ====" + std::to_string(store.read_int(wallet->CoinPref)));
-    log.error("Total Coins ====" + std::to_string(store.read_int(wallet->CoinPref)));
-    if (wallet->GetValueof(CoinType::Coins) < price) {
+    int32_t balance = wallet->GetValueof(CoinType::Coins);
+    log.error("Total Coins ====" + std::to_string(balance));
+    log.error("Total Coins ====" + std::to_string(balance));
+    if (balance < price) {
         gm->NotEnoughCash->set_active(true);
         return;
     }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/Engine.h"
+#include "platform/scene/SetActive.h"
 #include "services/AdsManager.h"
 
 CoinManager* CoinManager::instance = nullptr;
@@ -40,13 +41,13 @@ ih::Sequence CoinManager::RewardedPannel() {
         engine().log().info("Error. Check internet connection!");
         co_return;
     }
-    if (RewardPannel.alive()) RewardPannel->set_active(true);
+    ih::set_active_if_alive(RewardPannel, true);
     co_await ih::wait_game(2.0f);
     start_sequence(RewardedPannel());
 }
 
 void CoinManager::RewardedPlay() {
-    if (RewardPannel.alive()) RewardPannel->set_active(false);
+    ih::set_active_if_alive(RewardPannel, false);
     AdsManager* ads = AdsManager::Instance;
     // Without an advertising manager there is nobody to show a video.
     if (!ads) return;
@@ -63,7 +64,7 @@ void CoinManager::RewardedPlay() {
 
 void CoinManager::InterstitialPlay() {
     if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitial();
-    if (RewardPannel.alive()) RewardPannel->set_active(false);
+    ih::set_active_if_alive(RewardPannel, false);
 }
 
 void CoinManager::Get100Coins() { UpdateCoins(CoinType::Coins, 500); }

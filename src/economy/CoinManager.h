@@ -21,6 +21,7 @@ public:
     static constexpr const char* type_name = "CoinManager";
     static void describe(ih::Describe<CoinManager>& d);
 
+    // Set when the wallet is created (before anything starts), null until then and once it is gone.
     static CoinManager* instance;
 
     std::vector<ih::Ref<ih::Text>> CoinsText;

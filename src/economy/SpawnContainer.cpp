@@ -3,8 +3,12 @@
 #include "core/GameManager.h"
 #include "platform/Engine.h"
 
+void SpawnContainer::describe(ih::Describe<SpawnContainer>& d) {
+    d.field("SpawnPref", &SpawnContainer::SpawnPref).field("GM", &SpawnContainer::GM);
+}
+
 void SpawnContainer::on_start() {
-    GameManager* gm = engine().find_component<GameManager>();
+    GameManager* gm = GM.get();
     ih::SceneObject& spot = object();
     if (gm) {
         for (auto& tmpl : gm->Machines) {

@@ -7,6 +7,7 @@
 #include "naming/NameManager.h"
 #include "platform/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/scene/SetActive.h"
 #include "platform/tween/Tween.h"
 #include "platform/visual/ParticleEffect.h"
 #include "services/AnalyticsManager.h"
@@ -27,7 +28,7 @@ void RaycastFromCamera::on_start() { start_sequence(ManagerWait()); }
 
 ih::Sequence RaycastFromCamera::ManagerWait() {
     co_await ih::wait_game(0.5f);
-    GM = GameManager::Instance;
+    if (GameManager* gm = GameManager::Instance) GM = gm->ref_as<GameManager>();
 }
 
 void RaycastFromCamera::on_frame() {
@@ -51,9 +52,7 @@ void RaycastFromCamera::on_frame() {
     }
 }
 
-void RaycastFromCamera::hide_action_button() {
-    if (ActionBtn.alive()) ActionBtn->set_active(false);
-}
+void RaycastFromCamera::hide_action_button() { ih::set_active_if_alive(ActionBtn, false); }
 
 void RaycastFromCamera::HandleTheGame(std::string Tag, ih::ObjectRef Obj) {
     CurrentTag = Tag;
@@ -61,16 +60,14 @@ void RaycastFromCamera::HandleTheGame(std::string Tag, ih::ObjectRef Obj) {
     bool garbage = Tag == "PickGarbage" || Tag == "Garbage";
     bool always = Tag == "SpawnEquip" || Tag == "ChangeName" || Tag == "BuyGym" || Tag == "ThrowGarbage" ||
                   Tag == "Computer";
-    if ((garbage && !IsPickingGarbage) || always)
-        if (ActionBtn.alive()) ActionBtn->set_active(true);
+    if ((garbage && !IsPickingGarbage) || always) ih::set_active_if_alive(ActionBtn, true);
 }
 
 void RaycastFromCamera::OnActionClick() {
     // A press in the first half second, before the manager wait ends, acts on the published
     // manager if there is one already; with none there is nothing to act on.
-    GameManager* gm = GM ? GM : GameManager::Instance;
-    if (!gm) return;
-    GM = gm;
+    if (!GM.alive() && GameManager::Instance) GM = GameManager::Instance->ref_as<GameManager>();
+    if (!GM.alive()) return;
     if (CurrentTag == "BuyGym") BuyGym();
     else if (CurrentTag == "ChangeName") ChangeName();
     else if (CurrentTag == "SpawnEquip") SpawnEquip();
@@ -87,19 +84,14 @@ void RaycastFromCamera::BuyGym() {
     ih::Store::Batch purchase(engine().store(), "the purchase of the gym");
     engine().store().write_int(keys::GymisPurchased, 1);
     hide_action_button();
-    if (CurrentObj.alive()) CurrentObj->set_active(false);
+    ih::set_active_if_alive(CurrentObj, false);
     GM->NameTrigger->set_active(true);
     if (TaskHandler* tasks = TaskHandler::Instance) {
-        if (!tasks->Tick.empty() && tasks->Tick[0].alive()) tasks->Tick[0]->set_active(true);
+        ih::set_entry_active(tasks->Tick, 0, true);
         tasks->CurrentTask(1);
     }
     GM->TempNameTrigger->set_active(true);
-    if (CoinManager* wallet = CoinManager::instance) {
-        ih::Store& store = engine().store();
-        const std::string& key = wallet->currency() == CoinType::Gems ? wallet->GemPref : wallet->CoinPref;
-        store.write_int(key, CoinManager::saturating_add(store.read_int(key), -5000));
-        wallet->UpdateText();
-    }
+    if (CoinManager* wallet = CoinManager::instance) wallet->DeductCoins(wallet->currency(), 5000);
     purchase.commit();
     engine().device().play_sound("door");
     send_milestone_event(engine(), "Gym_Purchased");
@@ -187,10 +179,9 @@ void RaycastFromCamera::CompleteGarbage() {
     engine().store().write_int(keys::GarbageDone, 1);
     GM->AllTrash->set_active(false);
     if (TaskHandler* tasks = TaskHandler::Instance) {
-        if (tasks->PARTS.size() > 0 && tasks->PARTS[0].alive()) tasks->PARTS[0]->set_active(false);
-        if (tasks->PARTS.size() > 1 && tasks->PARTS[1].alive()) tasks->PARTS[1]->set_active(true);
+        ih::set_entry_active(tasks->PARTS, 0, false);
+        ih::set_entry_active(tasks->PARTS, 1, true);
     }
-    for (auto& spot : GM->SpawnPoints)
-        if (spot.alive()) spot->set_active(true);
+    ih::set_active_if_alive(GM->SpawnPoints, true);
     engine().log().error("All Garbage is Collected");
 }

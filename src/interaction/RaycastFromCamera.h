@@ -29,7 +29,7 @@ public:
     void HandleTheGame(std::string Tag, ih::ObjectRef Obj);
     void OnActionClick();
 
-    bool has_game_manager() const { return GM != nullptr; }
+    bool has_game_manager() const { return GM.alive(); }
 
 private:
     ih::Sequence ManagerWait();
@@ -44,5 +44,7 @@ private:
     void CompleteGarbage();
     void hide_action_button();
 
-    GameManager* GM = nullptr;
+    // The game manager, taken from its Instance when the manager wait ends (or at an earlier
+    // press, if it is published by then).
+    ih::Ref<GameManager> GM;
 };

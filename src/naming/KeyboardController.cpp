@@ -1,5 +1,7 @@
 #include "naming/KeyboardController.h"
 
+#include "platform/scene/SetActive.h"
+
 void KeyboardController::describe(ih::Describe<KeyboardController>& d) {
     d.field("smallAlphaRow1", &KeyboardController::smallAlphaRow1)
         .field("smallAlphaRow2", &KeyboardController::smallAlphaRow2)
@@ -21,36 +23,28 @@ void KeyboardController::describe(ih::Describe<KeyboardController>& d) {
         .op("ShowSpecialChars", &KeyboardController::ShowSpecialChars);
 }
 
-namespace {
-
-void set(const ih::ObjectRef& o, bool active) {
-    if (o.alive()) o->set_active(active);
-}
-
-}  // namespace
-
 void KeyboardController::show_letters(bool small) {
     isSmallLettersShown = small;
-    set(actionNumbers, true);
-    set(actionSmallLetters, false);
-    set(actionCapitalLetters, false);
-    for (auto* row : {&smallAlphaRow1, &smallAlphaRow2, &smallAlphaRow3}) set(*row, small);
-    for (auto* row : {&capitalAlphaRow1, &capitalAlphaRow2, &capitalAlphaRow3}) set(*row, !small);
-    for (auto* row : {&numbers, &splCharsNum1, &splCharsNum2, &splChars1, &splChars2}) set(*row, false);
+    ih::set_active_if_alive(actionNumbers, true);
+    ih::set_active_if_alive(actionSmallLetters, false);
+    ih::set_active_if_alive(actionCapitalLetters, false);
+    for (auto* row : {&smallAlphaRow1, &smallAlphaRow2, &smallAlphaRow3}) ih::set_active_if_alive(*row, small);
+    for (auto* row : {&capitalAlphaRow1, &capitalAlphaRow2, &capitalAlphaRow3}) ih::set_active_if_alive(*row, !small);
+    for (auto* row : {&numbers, &splCharsNum1, &splCharsNum2, &splChars1, &splChars2}) ih::set_active_if_alive(*row, false);
 }
 
 void KeyboardController::show_special(bool with_digit_specials) {
-    set(actionNumbers, false);
-    set(actionSmallLetters, isSmallLettersShown);
-    set(actionCapitalLetters, !isSmallLettersShown);
+    ih::set_active_if_alive(actionNumbers, false);
+    ih::set_active_if_alive(actionSmallLetters, isSmallLettersShown);
+    ih::set_active_if_alive(actionCapitalLetters, !isSmallLettersShown);
     for (auto* row : {&smallAlphaRow1, &smallAlphaRow2, &smallAlphaRow3, &capitalAlphaRow1, &capitalAlphaRow2,
                       &capitalAlphaRow3})
-        set(*row, false);
-    set(numbers, true);
-    set(splCharsNum1, with_digit_specials);
-    set(splCharsNum2, with_digit_specials);
-    set(splChars1, !with_digit_specials);
-    set(splChars2, !with_digit_specials);
+        ih::set_active_if_alive(*row, false);
+    ih::set_active_if_alive(numbers, true);
+    ih::set_active_if_alive(splCharsNum1, with_digit_specials);
+    ih::set_active_if_alive(splCharsNum2, with_digit_specials);
+    ih::set_active_if_alive(splChars1, !with_digit_specials);
+    ih::set_active_if_alive(splChars2, !with_digit_specials);
 }
 
 void KeyboardController::ShowSmallLetters() { show_letters(true); }

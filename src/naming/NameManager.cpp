@@ -5,6 +5,7 @@
 #include "core/TaskHandler.h"
 #include "platform/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/SetActive.h"
 #include "platform/ui/Canvas.h"
 
 NameManager* NameManager::instance = nullptr;
@@ -101,8 +102,7 @@ void NameManager::OnEnter() {
             if (collider.alive()) collider->set_enabled(true);
     if (TaskHandler* tasks = TaskHandler::Instance) {
         tasks->CurrentTask(2);
-        for (int i = 0; i < 2 && static_cast<std::size_t>(i) < tasks->Tick.size(); ++i)
-            if (tasks->Tick[static_cast<std::size_t>(i)].alive()) tasks->Tick[static_cast<std::size_t>(i)]->set_active(true);
+        for (long i = 0; i < 2; ++i) ih::set_entry_active(tasks->Tick, i, true);
     }
 }
 

@@ -11,6 +11,8 @@ public:
     static constexpr const char* type_name = "NameManager";
     static void describe(ih::Describe<NameManager>& d);
 
+    // Set when the name manager is created (before anything starts), null until then and once
+    // it is gone.
     static NameManager* instance;
 
     ih::ObjectRef Player;

@@ -1,6 +1,7 @@
 #include "services/AdsManager.h"
 
 #include "platform/Engine.h"
+#include "platform/scene/SetActive.h"
 
 AdsManager* AdsManager::Instance = nullptr;
 ih::ObjectRef AdsManager::LoadingAd;
@@ -131,9 +132,9 @@ void AdsManager::DestroyBanner() {
 }
 
 ih::Sequence AdsManager::ShowLoading() {
-    if (LoadAdImg.alive()) LoadAdImg->set_active(true);
+    ih::set_active_if_alive(LoadAdImg, true);
     co_await ih::wait_real(3.0f);
-    if (LoadAdImg.alive()) LoadAdImg->set_active(false);
+    ih::set_active_if_alive(LoadAdImg, false);
 }
 
 void AdsManager::ShowInterstitial() {
@@ -149,7 +150,7 @@ void AdsManager::ShowInterstitialPlacement(std::string placementName, bool _load
 }
 
 void AdsManager::ShowInterstitialPlacementWithCustomTime(std::string placementName, bool _loadingAdEnable, float _time) {
-    if (_loadingAdEnable && LoadingAd.alive()) LoadingAd->set_active(true);
+    if (_loadingAdEnable) ih::set_active_if_alive(LoadingAd, true);
     if (Instance) Instance->start_sequence(InterstitialAdShow(std::move(placementName), _time));
 }
 
@@ -173,9 +174,9 @@ void AdsManager::ShowRewardedVideoAdCallBack(std::function<void()> callBack) {
 }
 
 ih::Sequence AdsManager::RewardedAdsNotAvailable() {
-    if (AdsNotAvailable.alive()) AdsNotAvailable->set_active(true);
+    ih::set_active_if_alive(AdsNotAvailable, true);
     co_await ih::wait_real(2.0f);
-    if (AdsNotAvailable.alive()) AdsNotAvailable->set_active(false);
+    ih::set_active_if_alive(AdsNotAvailable, false);
 }
 
 void AdsManager::RewardedVideoOnAdUnavailable() {}

@@ -16,7 +16,11 @@ public:
     static constexpr const char* type_name = "AdsManager";
     static void describe(ih::Describe<AdsManager>& d);
 
+    // Null until the first manager is created, then that manager for the whole run (later
+    // copies remove themselves); null again once it is gone.
     static AdsManager* Instance;
+    // The loading overlay of Instance: set each time it becomes active, empty before and once
+    // the manager is gone (and at each new engine).
     static ih::ObjectRef LoadingAd;
 
     std::string Appkey;

@@ -9,6 +9,8 @@ public:
     static constexpr const char* type_name = "AnalyticsManager";
     static void describe(ih::Describe<AnalyticsManager>& d);
 
+    // Null until the first manager is created, then that manager for the whole run (later
+    // copies remove themselves); null again once it is gone.
     static AnalyticsManager* Instance;
 
     ~AnalyticsManager() override;
