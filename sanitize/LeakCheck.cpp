@@ -25,4 +25,8 @@ const char* __lsan_default_suppressions() {
 
 int dlclose(void*) { return 0; }
 
+// The runtime of GCC 12 takes some dynamic TLS blocks for an old glibc's header, and the leak
+// check at exit then crashes now and then ("Tracer caught signal 11") before reporting anything.
+const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 }
