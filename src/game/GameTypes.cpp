@@ -12,6 +12,7 @@
 #include "economy/CoinManager.h"
 #include "economy/InventoryManager.h"
 #include "economy/ItemPurchasePanel.h"
+#include "economy/OwnedMachineCounts.h"
 #include "economy/PriceContainer.h"
 #include "economy/SpawnContainer.h"
 #include "interaction/MyEvents.h"
@@ -57,6 +58,7 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<LineTrigger>();
     types.add<MachineHandler>();
     types.add<InventoryManager>();
+    types.add<OwnedMachineCounts>();
     types.add<SpawnContainer>();
     types.add<AdsManager>();
     types.add<Starter>();
