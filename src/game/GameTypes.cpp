@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GuideProgressTicks.h"
+#include "core/NextStepPointer.h"
 #include "core/TaskHandler.h"
 #include "customers/AiHandler.h"
 #include "customers/LineTrigger.h"
@@ -40,6 +41,7 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<GameManager>();
     types.add<TaskHandler>();
     types.add<GuideProgressTicks>();
+    types.add<NextStepPointer>();
     types.add<RaycastFromCamera>();
     types.add<TrashManager>();
     types.add<MyEvents>();
