@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GymScene.h"
-#include "app/core/Scenario.h"
+#include "app/core/scenario/Scenario.h"
 #include "platform/log/Log.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/core/KeyboardTyping.h"
-#include "app/core/Scenario.h"
+#include "app/core/scenario/Scenario.h"
 #include "platform/ui/Canvas.h"
 #include "game/GameTestSupport.h"
 

@@ -10,7 +10,7 @@
 
 #include <sstream>
 
-#include "app/core/Scenario.h"
+#include "app/core/scenario/Scenario.h"
 #include "game/GameTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/core/Scenario.h"
+#include "app/core/scenario/Scenario.h"
 #include "game/GameTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

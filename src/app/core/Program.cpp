@@ -5,7 +5,7 @@
 #include <iostream>
 #include <random>
 
-#include "app/core/Scenario.h"
+#include "app/core/scenario/Scenario.h"
 #include "app/core/UserDirs.h"
 #include "game/GameTypes.h"
 #include "platform/Engine.h"

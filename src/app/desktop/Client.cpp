@@ -5,7 +5,7 @@
 #include <iostream>
 #include <thread>
 
-#include "app/core/Scenario.h"
+#include "app/core/scenario/Scenario.h"
 #include "app/desktop/Browser.h"
 #include "app/desktop/DesktopClient.h"
 #include "app/desktop/StartupTimes.h"

@@ -2,6 +2,7 @@
 // Scenarios: scripts that drive the game as a player would and check its state, headless or in
 // the window at play speed.
 // One command per line, '#' starts a comment line. The whole script is parsed before it runs.
+// The commands, their forms and their help are one table: ScenarioCommand.h.
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -12,6 +13,7 @@
 namespace ih {
 
 class Engine;
+struct ScenarioCommand;
 
 struct ScenarioLine {
     int number = 0;
@@ -19,6 +21,7 @@ struct ScenarioLine {
     std::vector<std::string> words;   // blank-separated words; a double-quoted word unquoted
     std::vector<std::size_t> starts;  // where each word starts in `text`
     std::vector<bool> quoted;
+    const ScenarioCommand* command = nullptr;  // the form the line fits, found by the parser
 };
 
 struct ScenarioScript {
@@ -41,5 +44,8 @@ using FrameRunner = std::function<void(double seconds)>;
 // through {Type.Field} is out of its range, or anything else stopped a command (reported with
 // the file and line). A failed save (StoreError) goes on to the caller once its line is named.
 int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out, FrameRunner frame = {});
+
+// What --help-scenario prints: every command's form and what it does, then the targets.
+std::string scenario_help_text();
 
 }  // namespace ih

@@ -1,0 +1,59 @@
+#include "app/core/scenario/CommandHandlers.h"
+
+#include <functional>
+#include <ostream>
+
+#include "app/core/scenario/ScenarioRunner.h"
+#include "platform/Engine.h"
+#include "platform/prefs/Store.h"
+
+namespace ih::scenario {
+
+void print_store(ScenarioRunner& r) {
+    for (auto& e : r.engine().store().entries())
+        r.out() << e.key << '\t' << (e.is_int ? std::to_string(e.int_value) : "\"" + e.string_value + "\"") << '\n';
+}
+
+void print_tree(ScenarioRunner& r) {
+    std::ostream& out = r.out();
+    std::function<void(const SceneObject&, int)> walk = [&](const SceneObject& o, int depth) {
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name << (o.active_self() ? "" : " (off)");
+        if (!o.tag.empty()) out << " #" << o.tag;
+        for (auto& c : o.components()) out << " [" << c->type().name << "]";
+        out << '\n';
+        for (auto& child : o.children()) walk(*child, depth + 1);
+    };
+    for (auto& root : r.engine().roots()) walk(*root, 0);
+}
+
+// Where each top-level object stands (customers and the player among them), so whole runs can
+// be compared across machines.
+void print_positions(ScenarioRunner& r) {
+    for (auto& root : r.engine().roots()) {
+        glm::vec3 p = root->transform().position();
+        r.out() << root->path() << '\t' << vec_text(&p.x, 3) << '\n';
+    }
+}
+
+void print_log(ScenarioRunner& r) {
+    if (std::size_t dropped = r.log_dropped())
+        r.out() << "(" << dropped << " earlier lines since the mark are no longer kept)\n";
+    for (const LogLine& line : r.log_since_mark()) r.out() << to_string(line.level) << '\t' << one_line(line.text) << '\n';
+}
+
+void print_events(ScenarioRunner& r) {
+    auto& events = r.engine().analytics().events();
+    for (std::size_t i = r.event_mark(); i < events.size(); ++i) r.out() << events[i].name << '\n';
+}
+
+// Each value the target names, an object as its path, tag and active flag.
+void print_target(ScenarioRunner& r) {
+    FieldValues values = r.resolve(r.arg(1));
+    for (std::size_t i = 0; i < values.values.size(); ++i) {
+        if (SceneObject* o = value_object(values.values[i]))
+            r.out() << i << '\t' << o->path() << '\t' << o->tag << '\t' << (o->active_self() ? "on" : "off") << '\n';
+        else r.out() << i << '\t' << value_text(values.values[i]) << '\n';
+    }
+}
+
+}  // namespace ih::scenario
