@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "app/core/Scenario.h"
+#include "app/core/scenario/Scenario.h"
 #include "core/NextStepPointer.h"
 #include "game/GameTestSupport.h"
 #include "interaction/RaycastFromCamera.h"
