@@ -1,9 +1,12 @@
 #pragma once
-// The program's flags. Parsing never exits; main decides what to print and which status to use.
+// The program's flags: one table (CommandLineFlag) drives the parser and the usage text, and a
+// test holds the README's flag table to it. Parsing never exits; main decides what to print and
+// which status to use.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -12,6 +15,7 @@ namespace ih {
 
 struct Options {
     bool help = false;
+    bool help_scenario = false;
     bool version = false;
     bool headless = false;
     std::filesystem::path scenario;
@@ -58,6 +62,19 @@ struct ParseResult {
     Options options;
     std::string error;  // non-empty: the flags were wrong, say this and point at --help
 };
+
+struct CommandLineFlag {
+    std::string_view name;
+    std::string_view value;  // the value's form in the usage ("DIR"); empty: the flag takes none
+    std::string_view needs;  // what a missing value should have been ("a directory")
+    std::string_view help;   // for the usage, wrapped there
+    // Takes the value ("" for a flag without one) into the options; returns what is wrong with
+    // it, to follow the flag's name in the error, or "".
+    std::string (*take)(Options& options, const std::string& value);
+    bool window = false;  // a flag of the window's, refused with --headless
+};
+
+const std::vector<CommandLineFlag>& command_line_flags();
 
 ParseResult parse_command_line(int argc, const char* const* argv);
 std::string usage_text();

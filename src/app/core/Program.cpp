@@ -90,6 +90,10 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
         std::cout << usage_text();
         return 0;
     }
+    if (options.help_scenario) {
+        std::cout << scenario_help_text();
+        return 0;
+    }
     if (options.version) {
         std::cout << "ironhouse " << IRONHOUSE_VERSION << '\n';
         return 0;

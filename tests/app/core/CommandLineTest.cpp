@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/core/ReadmeTable.h"
+#include "app/core/scenario/Scenario.h"
 #include "support/TestSupport.h"
 
 namespace ih {
@@ -55,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
               }},
         Flags{"Help", {"--help"}, "", [](const Options& o) { return o.help; }},
         Flags{"ShortHelp", {"-h"}, "", [](const Options& o) { return o.help; }},
+        Flags{"HelpScenario", {"--help-scenario"}, "", [](const Options& o) { return o.help_scenario && !o.help; }},
         Flags{"Version", {"--version"}, "", [](const Options& o) { return o.version; }},
         Flags{"Headless", {"--scenario", "a.scn", "--headless"}, "",
               [](const Options& o) { return o.headless && o.scenario == "a.scn"; }},
@@ -163,6 +166,19 @@ TEST(CommandLine, UsageNamesTheWindowFlags) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
+// The README's flag table names each flag with its value's form, as the usage does.
+TEST(CommandLine, TheReadmeNamesEveryFlagAsTheTableHasIt) {
+    std::vector<std::string> readme;
+    for (const auto& row : test::readme_table("## Command line"))
+        for (const std::string& flag : test::code_spans(row.at(0))) readme.push_back(flag);
+    std::vector<std::string> table;
+    for (const CommandLineFlag& f : command_line_flags())
+        table.push_back(std::string(f.name) + (f.value.empty() ? "" : " " + std::string(f.value)));
+    EXPECT_EQ(readme, table);
+    std::string usage = usage_text();
+    for (const std::string& flag : table) EXPECT_NE(usage.find("  " + flag + " "), std::string::npos) << flag;
+}
+
 // ---- the built program ----------------------------------------------------------------------
 
 struct Outcome {
@@ -200,6 +216,13 @@ TEST(Program, ABadFlagExitsTwoWithOneLinePointingAtHelp) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_NE(run_program({"--bogus"}).err.find("unknown option \"--bogus\""), std::string::npos);
+}
+
+TEST(Program, HelpScenarioListsTheCommandsAndExitsZero) {
+    Outcome r = run_program({"--help-scenario"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, scenario_help_text());
+    EXPECT_NE(r.out.find("expect store KEY VALUE"), std::string::npos) << r.out;
 }
 
 TEST(Program, VersionExitsZero) {
