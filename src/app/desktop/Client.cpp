@@ -66,6 +66,7 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     imgui_ = std::make_unique<ImGuiLayer>(window_->sdl(), window_->context(), window_->glsl_version(), engine.log(),
                                           [](const char* phase) { StartupTimes::mark(phase); });
     scene_ = std::make_unique<SceneRenderer>(window_->dialect());
+    outline_ = std::make_unique<OutlineRenderer>(window_->dialect());
     ui_ = std::make_unique<UiRenderer>(imgui_->fonts());
     StartupTimes::mark("shaders");
     audio_ = std::make_unique<Audio>(engine.log());

@@ -15,8 +15,10 @@
 #include "app/desktop/TouchControls.h"
 #include "app/desktop/Window.h"
 #include "app/render/ImGuiLayer.h"
+#include "app/render/OutlineRenderer.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
+#include "platform/scene/Handle.h"
 
 namespace ih {
 
@@ -84,6 +86,7 @@ private:
     // ClientDraw.cpp
     void draw();
     void draw_loading();
+    void draw_next_step(ImDrawList& list, glm::ivec2 size, const CameraView& view);
     CameraView camera_view(glm::ivec2 size) const;
 
     const Options& options_;
@@ -94,6 +97,9 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<ImGuiLayer> imgui_;
     std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<OutlineRenderer> outline_;
+    ComponentRef next_step_;  // the scene's next-step pointer, once found
+    double next_step_search_ = -1.0;  // real seconds of the last search that found none
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<Audio> audio_;
     TouchControls touch_;

@@ -3,8 +3,10 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"
+#include "app/desktop/PointerMarker.h"
 #include "app/desktop/StartupTimes.h"
 #include "app/render/ViewMath.h"
+#include "core/NextStepPointer.h"
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/visual/Camera.h"
@@ -43,7 +45,8 @@ void Client::draw() {
     glm::ivec2 size = window_->drawable_size();
     ImDrawList& list = imgui_->begin(size, last_delta_);
     SceneItems items = gather_scene(engine_);
-    scene_->render(items, camera_view(size), size, imgui_->fonts(), imgui_->atlas());
+    CameraView view = camera_view(size);
+    scene_->render(items, view, size, imgui_->fonts(), imgui_->atlas());
 
     std::optional<glm::vec2> hover;
     if (!captured_ && !touch_mode_ && (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MOUSE_FOCUS)) {
@@ -53,6 +56,8 @@ void Client::draw() {
     }
     const AdsService& ads = engine_.ads();
     bool full_screen_ad = ads.showing() != FullScreenAd::None;
+    if (settings_.next_step_pointer && !menu_.is_open() && !full_screen_ad && !ui_modal_ && !keyboard_shown_)
+        draw_next_step(list, size, view);
     // Under the game's canvases: the HUD's corners were laid out for a phone, where the banner
     // is above the game's view, and the coin count must stay readable.
     if (ads.banner_visible()) draw_ad_banner(list, imgui_->fonts(), size, ads.banner_position());
@@ -72,6 +77,34 @@ void Client::draw() {
     if (menu_.is_open()) menu_.draw(list, imgui_->fonts(), size, settings_, hover);
     imgui_->end();
     draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void Client::draw_next_step(ImDrawList& list, glm::ivec2 size, const CameraView& view) {
+    if (!next_step_.alive()) {
+        // Looked for again now and then: a scene without a pointer costs no walk every frame.
+        if (next_step_search_ >= 0.0 && real_seconds_ - next_step_search_ < 1.0) return;
+        auto* found = engine_.find_component<NextStepPointer>();
+        next_step_search_ = found ? -1.0 : real_seconds_;
+        if (!found) return;
+        next_step_ = found->ref();
+    }
+    const auto* pointer = static_cast<const NextStepPointer*>(next_step_.get());
+    if (!pointer->Target.alive()) return;
+    const SceneObject& target = *pointer->Target;
+    std::vector<MeshItem> meshes = gather_meshes(target);
+    float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(real_seconds_ * 4.0));
+    outline_->draw(meshes, *scene_, view, size, pulse);
+
+    glm::vec3 centre = target.transform().position(), top = centre + glm::vec3(0.0f, 1.0f, 0.0f);
+    if (!meshes.empty()) {
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        for (const MeshItem& m : meshes) lo = glm::min(lo, m.bounds_min), hi = glm::max(hi, m.bounds_max);
+        centre = 0.5f * (lo + hi);
+        top = {centre.x, hi.y + 0.3f, centre.z};
+    }
+    float margin = 70.0f * std::min(size.x, size.y) / 1080.0f;
+    draw_pointer_marker(list, place_marker(centre, top, view.projection * view.view, size, margin), size,
+                        static_cast<float>(real_seconds_));
 }
 
 void Client::draw_loading() {

@@ -78,6 +78,7 @@ Settings settings_from_json(const std::string& text) {
         else throw std::runtime_error("\"frame_rate_cap\" must be 30, 60 or \"display\"");
     }
     s.fullscreen = boolean(j, "fullscreen", s.fullscreen);
+    s.next_step_pointer = boolean(j, "next_step_pointer", s.next_step_pointer);
     s.window_width = whole(j, "window_width", s.window_width, 320, 16384);
     s.window_height = whole(j, "window_height", s.window_height, 240, 16384);
     return s;
@@ -93,6 +94,7 @@ std::string settings_to_json(const Settings& s) {
     if (s.frame_rate_cap == FrameRateCap::Display) j["frame_rate_cap"] = "display";
     else j["frame_rate_cap"] = s.frame_rate_cap == FrameRateCap::Fps30 ? 30 : 60;
     j["fullscreen"] = s.fullscreen;
+    j["next_step_pointer"] = s.next_step_pointer;
     j["window_width"] = s.window_width;
     j["window_height"] = s.window_height;
     return j.dump(2) + "\n";

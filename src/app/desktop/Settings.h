@@ -19,6 +19,7 @@ struct Settings {
     float sound_volume = 1.0f;        // 0 to 1, on top of the game's own volume
     FrameRateCap frame_rate_cap = FrameRateCap::Display;
     bool fullscreen = false;
+    bool next_step_pointer = true;    // mark what the next step needs
     int window_width = 1280;
     int window_height = 720;
 

@@ -11,9 +11,9 @@ namespace ih {
 
 namespace {
 
-constexpr int value_rows = 7;
-constexpr int all_rows = 9;
-constexpr float panel_w = 960, panel_h = 860, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
+constexpr int value_rows = 8;
+constexpr int all_rows = 10;
+constexpr float panel_w = 960, panel_h = 940, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
 
 struct Layout {
     float scale;
@@ -50,7 +50,9 @@ Box arrow_box(const Layout& l, int row, int direction) {
     return {l.px(x, y + 6), l.px(x + arrow_w, y + row_h - 14)};
 }
 
-bool is_toggle(SettingRow row) { return row == SettingRow::Invert || row == SettingRow::Fullscreen; }
+bool is_toggle(SettingRow row) {
+    return row == SettingRow::Invert || row == SettingRow::Fullscreen || row == SettingRow::Pointer;
+}
 
 float step(float v, float by, int dir, float lo, float hi) {
     float n = std::round((v + by * dir) / by) * by;
@@ -82,6 +84,7 @@ void adjust_setting(Settings& s, SettingRow row, int direction) {
             break;
         }
         case SettingRow::Fullscreen: s.fullscreen = !s.fullscreen; break;
+        case SettingRow::Pointer: s.next_step_pointer = !s.next_step_pointer; break;
         case SettingRow::Resume:
         case SettingRow::Quit: break;
     }
@@ -96,6 +99,7 @@ std::string setting_label(SettingRow row) {
         case SettingRow::Volume: return "Sound volume";
         case SettingRow::FrameCap: return "Frame rate cap";
         case SettingRow::Fullscreen: return "Full screen";
+        case SettingRow::Pointer: return "Point to the next step";
         case SettingRow::Resume: return "Resume";
         case SettingRow::Quit: return "Quit game";
     }
@@ -115,6 +119,7 @@ std::string setting_value(const Settings& s, SettingRow row) {
         case SettingRow::Volume: return s.sound_volume <= 0.0f ? "Muted" : percent(s.sound_volume);
         case SettingRow::FrameCap: return s.frame_rate_cap == FrameRateCap::Display ? "Display" : std::string(to_string(s.frame_rate_cap)) + " fps";
         case SettingRow::Fullscreen: return s.fullscreen ? "On" : "Off";
+        case SettingRow::Pointer: return s.next_step_pointer ? "On" : "Off";
         case SettingRow::Resume:
         case SettingRow::Quit: break;
     }
@@ -225,7 +230,7 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
         Box left = arrow_box(l, r, -1), right = arrow_box(l, r, +1);
         glm::vec2 value_centre((left.max.x + right.min.x) * 0.5f, mid);
         if (is_toggle(row)) {
-            bool on = row == SettingRow::Invert ? s.invert_look : s.fullscreen;
+            bool on = row == SettingRow::Invert ? s.invert_look : row == SettingRow::Fullscreen ? s.fullscreen : s.next_step_pointer;
             Box pill{{left.min.x + arrow_w * 0.5f * l.scale, left.min.y}, {right.max.x - arrow_w * 0.5f * l.scale, right.max.y}};
             list.AddRectFilled(iv(pill.min), iv(pill.max), on ? IM_COL32(46, 160, 90, 255) : IM_COL32(70, 78, 92, 255), 40 * l.scale);
             centred_text(list, font, text, (pill.min + pill.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_value(s, row));

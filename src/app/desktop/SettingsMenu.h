@@ -14,7 +14,7 @@ namespace ih {
 
 class Fonts;
 
-enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Fullscreen, Resume, Quit };
+enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Fullscreen, Pointer, Resume, Quit };
 
 // One step of a row's value in `direction` (-1 or +1); toggles and the cap cycle.
 void adjust_setting(Settings& s, SettingRow row, int direction);

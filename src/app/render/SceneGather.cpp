@@ -77,4 +77,10 @@ SceneItems gather_scene(const Engine& engine) {
     return items;
 }
 
+std::vector<MeshItem> gather_meshes(const SceneObject& object) {
+    SceneItems items;
+    if (object.active_in_hierarchy()) walk(object, false, items);
+    return std::move(items.meshes);
+}
+
 }  // namespace ih

@@ -12,6 +12,7 @@
 namespace ih {
 
 class Engine;
+class SceneObject;
 class ParticleEffect;
 class Text;
 
@@ -45,5 +46,7 @@ struct SceneItems {
 };
 
 SceneItems gather_scene(const Engine& engine);
+// The meshes of one object and its active children.
+std::vector<MeshItem> gather_meshes(const SceneObject& object);
 
 }  // namespace ih

@@ -30,6 +30,8 @@ public:
 
     // Draws into the current framebuffer, `viewport` pixels large.
     void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas);
+    // The GPU shape an item is drawn with (for passes drawn over the scene).
+    const GpuMesh& mesh(const MeshItem& item) { return mesh_for(item); }
 
 private:
     void render_shadow_map(const SceneItems& items, const glm::mat4& light_view_proj);

@@ -1,0 +1,23 @@
+#pragma once
+// The next-step pointer on screen: a bobbing arrow over the target while it is in view, and an
+// arrow at the screen's edge, turned towards it, while it is not (behind the player included).
+#include <glm/glm.hpp>
+
+struct ImDrawList;
+
+namespace ih {
+
+struct MarkerPlacement {
+    bool in_view = false;
+    glm::vec2 position{0.0f};   // pixels: over the target, or on the edge
+    glm::vec2 direction{0.0f, 1.0f};  // unit, screen space (y down): where the target lies
+};
+
+// `target`: the target's centre in the world, which decides whether it is in view; `above`: where
+// the marker hangs over it. `margin`: pixels the marker keeps clear of the edges.
+MarkerPlacement place_marker(glm::vec3 target, glm::vec3 above, const glm::mat4& view_proj, glm::ivec2 screen,
+                             float margin);
+
+void draw_pointer_marker(ImDrawList& list, const MarkerPlacement& marker, glm::ivec2 screen, float seconds);
+
+}  // namespace ih
