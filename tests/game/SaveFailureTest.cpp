@@ -38,6 +38,11 @@ const Action actions[] = {
      "store int FirstMachinePurchased 1\nstore int Coins 1000\nstore int TotalRegisterd 2\nstore int Spot1 1\n"
      "store int Spot1Child 0\nload gym\nwait 20\nwalk tag:Computer\nact\nwait 2.1\n",
      "press Save {RegisterManager.Ri.State}\n"},
+    {"the new gym",
+     "store int PPAccepted 1\nstore int GymisPurchased 1\nstore int NameChanged 1\nstore int GarbageDone 1\n"
+     "store int FirstReward 1\nstore int Coins 777\nstore int Spot1 1\nstore int Spot1Child 0\nstore int Cycle 2\n"
+     "store string GymName Ironhouse\nload gym\nwait 1\n",
+     "menu new-gym\n"},
 };
 
 std::string entries_text(const ih::Store& store) {

@@ -2,7 +2,9 @@
 //   - the headless autoplay script on a fresh data folder (the first start included: many kills
 //     land in its first milliseconds), the folder checked after each kill and then thrown away;
 //     an analytics manager is loaded first, so that the actions it finished show in the log;
-//   - a script of many machine purchases on a data folder that is reused from kill to kill.
+//   - a script of many machine purchases on a data folder that is reused from kill to kill;
+//   - a script that fills a save with progress and starts a new gym, again and again, on a
+//     reused folder: the new gym clears all of it or none, and the consent always stays.
 // After each kill: the save opens (it is never refused), it holds the state after a whole number
 // of player actions (no action half saved), and every action that the analytics log shows as
 // done is in it. Exit 0 when every check held.
@@ -194,6 +196,42 @@ void check_script_save(const fs::path& folder, Totals& totals, const std::string
     }
 }
 
+// The new-gym script's progress, written in this order before each new gym.
+const std::pair<const char*, int> kNewGymSeed[] = {
+    {"GymisPurchased", 1}, {"NameChanged", 1}, {"GarbageDone", 1}, {"LatMachine", 2}, {"Spot1", 1}, {"Spot1Child", 3},
+    {"FirstMachinePurchased", 1}, {"TotalRegisterd", 3}, {"FistPersonisRegisterd", 1}, {"IsAskedForWorkout", 1},
+};
+
+std::string new_gym_script() {
+    std::string s = "load gym\nwait 0.1\n";
+    for (int n = 0; n < 6; ++n) {
+        for (const auto& [key, value] : kNewGymSeed) s += "store int " + std::string(key) + " " + std::to_string(value) + "\n";
+        s += "menu new-gym\nwait 0.1\n";
+    }
+    return s;
+}
+
+// After the new-gym script: the seeded progress is a run of its first writes (none once a new
+// gym cleared it), never a gap left by half a clear; the consent is always there.
+void check_new_gym_save(const fs::path& folder, Totals& totals, const std::string& when) {
+    auto store = open_save(folder, totals, when);
+    if (!store) return;
+    ++totals.checks;
+    std::string problem;
+    if (store->read_int("PPOpen") != 1 || store->read_int("PPAccepted") != 1) problem = "the consent was cleared";
+    bool gap = false;
+    for (const auto& [key, value] : kNewGymSeed) {
+        bool present = false;
+        for (const auto& e : store->entries()) present = present || (e.is_int && e.key == key);
+        if (present && (gap || store->read_int(key) != value)) problem = std::string("half a clear: ") + key + " is left";
+        if (!present) gap = true;
+    }
+    if (!problem.empty()) {
+        ++totals.half;
+        totals.fault(when + ": " + problem);
+    }
+}
+
 struct Round {
     std::string binary;
     fs::path autoplay, analytics;
@@ -202,6 +240,7 @@ struct Round {
     int jobs = 4;
     double autoplay_seconds = 0;  // the longest a kill waits: a whole run, measured first
     double script_seconds = 0;
+    double new_gym_seconds = 0;
     unsigned seed = 1;
 };
 
@@ -222,16 +261,35 @@ std::string purchase_script() {
 }
 
 
-// One worker: half its kills on fresh autoplay folders, half on its own reused script folder.
+const char* const kConsentSeed = "store int PPOpen 1\nstore int PPAccepted 1\n";
+
+void count_run(bool killed, int status, const std::string& when, Totals& totals) {
+    if (killed) {
+        ++totals.kills;
+    } else {
+        ++totals.finished;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++totals.failed;
+            totals.fault(when + ": the game ended by itself with status " + std::to_string(status));
+        }
+    }
+}
+
+// One worker: half its kills on fresh autoplay folders, half on its own reused script folder;
+// then an eighth as many on its own new-gym folder.
 void worker(const Round& round, int id, long kills, Totals& totals) {
     std::mt19937_64 rng(round.seed * 7919 + id);
     const fs::path base = round.scratch / ("worker" + std::to_string(id));
     const fs::path reused = base / "script", fresh = base / "autoplay", script = base / "purchases.scn";
     const fs::path autoplay_file = base / "autoplay.scn";
+    const fs::path new_gym = base / "newgym", new_gym_file = base / "newgym.scn";
     fs::create_directories(reused);
+    fs::create_directories(new_gym);
     {
         std::ofstream(script) << purchase_script();
         std::ofstream(autoplay_file) << autoplay_script(round);
+        std::ofstream(new_gym_file) << new_gym_script();
+        std::ofstream(base / "consent.scn") << kConsentSeed;
         std::ofstream seed(base / "seed.scn");
         seed << "store int GymisPurchased 1\nstore int NameChanged 1\nstore int GarbageDone 1\nstore int FirstReward 1\n"
                 "store int FirstOpen 1\nstore string GymName Ironhouse\nstore int Coins "
@@ -243,6 +301,12 @@ void worker(const Round& round, int id, long kills, Totals& totals) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         ++totals.failed;
         totals.fault("the purchase folder could not be set up");
+    }
+    run_and_kill(round.binary, {"--headless", "--scenario", (base / "consent.scn").string(), "--data-dir", new_gym.string()},
+                 std::chrono::seconds(60), status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ++totals.failed;
+        totals.fault("the new-gym folder could not be set up");
     }
 
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -270,15 +334,18 @@ void worker(const Round& round, int id, long kills, Totals& totals) {
                                   delay, status);
             check_script_save(reused, totals, when);
         }
-        if (killed) {
-            ++totals.kills;
-        } else {
-            ++totals.finished;
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                ++totals.failed;
-                totals.fault(when + ": the game ended by itself with status " + std::to_string(status));
-            }
-        }
+        count_run(killed, status, when, totals);
+    }
+    for (long n = 0; n < kills / 8; ++n) {
+        const double seconds = round.new_gym_seconds * unit(rng);
+        const std::string when =
+            "new gyms killed after " + std::to_string(long(seconds * 1000)) + " ms (worker " + std::to_string(id) + ")";
+        bool killed = run_and_kill(round.binary,
+                                   {"--headless", "--scenario", new_gym_file.string(), "--log-level", "none", "--data-dir",
+                                    new_gym.string()},
+                                   std::chrono::microseconds(long(seconds * 1e6)), status);
+        check_new_gym_save(new_gym, totals, when);
+        count_run(killed, status, when, totals);
     }
 }
 
@@ -348,6 +415,14 @@ int main(int argc, char** argv) {
         round.script_seconds = 1.1 * whole({"--headless", "--scenario", (base / "purchases.scn").string(), "--log-level",
                                             "none", "--data-dir", reused});
         check_script_save(base / "script", totals, "the whole purchase script");
+        fs::create_directories(base / "newgym");
+        std::ofstream(base / "consent.scn") << kConsentSeed;
+        std::ofstream(base / "newgym.scn") << new_gym_script();
+        const std::string new_gym = (base / "newgym").string();
+        whole({"--headless", "--scenario", (base / "consent.scn").string(), "--log-level", "none", "--data-dir", new_gym});
+        round.new_gym_seconds = 1.1 * whole({"--headless", "--scenario", (base / "newgym.scn").string(), "--log-level",
+                                             "none", "--data-dir", new_gym});
+        check_new_gym_save(base / "newgym", totals, "the whole new-gym script");
         if (totals.half || totals.lost || totals.refused || totals.failed) return 1;
     }
     auto started = std::chrono::steady_clock::now();

@@ -99,6 +99,28 @@ TEST(SettingsMenu, RowsStepWithinTheirLimitsAndChoicesCycle) {
     EXPECT_TRUE(s.invert_look);
 }
 
+// Each label and button on screen, readable, large enough to press and apart from the others.
+void check_pieces(const char* shape, glm::ivec2 screen, const std::vector<SettingsMenu::Piece>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto& p = pieces[i];
+        SCOPED_TRACE(std::string(shape) + " \"" + p.text + "\"");
+        EXPECT_GE(p.min.x, 0.0f);
+        EXPECT_GE(p.min.y, 0.0f);
+        EXPECT_LE(p.max.x, static_cast<float>(screen.x));
+        EXPECT_LE(p.max.y, static_cast<float>(screen.y));
+        EXPECT_GE(p.text_pixels, readable_text_pixels);
+        EXPECT_LE(estimated_text_width(p.text, p.text_pixels), p.max.x - p.min.x);
+        EXPECT_LE(p.text_pixels, p.max.y - p.min.y);
+        if (p.button) {
+            EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), touch_target_pixels);
+        }
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            UiBox a{p.min, p.max}, b{pieces[j].min, pieces[j].max};
+            EXPECT_FALSE(a.overlaps(b)) << "over \"" << pieces[j].text << "\"";
+        }
+    }
+}
+
 TEST(SettingsMenu, EveryLabelAndButtonFitsEveryScreen) {
     Settings s;
     s.frame_rate_cap = FrameRateCap::Display;  // the longest value
@@ -107,22 +129,11 @@ TEST(SettingsMenu, EveryLabelAndButtonFitsEveryScreen) {
         ASSERT_EQ(std::sscanf(shape, "%dx%d", &screen.x, &screen.y), 2);
         auto pieces = SettingsMenu::pieces(screen, s);
         ASSERT_GT(pieces.size(), 9u);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const auto& p = pieces[i];
-            SCOPED_TRACE(std::string(shape) + " \"" + p.text + "\"");
-            EXPECT_GE(p.min.x, 0.0f);
-            EXPECT_GE(p.min.y, 0.0f);
-            EXPECT_LE(p.max.x, static_cast<float>(screen.x));
-            EXPECT_LE(p.max.y, static_cast<float>(screen.y));
-            EXPECT_GE(p.text_pixels, readable_text_pixels);
-            EXPECT_LE(estimated_text_width(p.text, p.text_pixels), p.max.x - p.min.x);
-            EXPECT_LE(p.text_pixels, p.max.y - p.min.y);
-            if (p.button) EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), touch_target_pixels);
-            for (std::size_t j = i + 1; j < pieces.size(); ++j) {
-                UiBox a{p.min, p.max}, b{pieces[j].min, pieces[j].max};
-                EXPECT_FALSE(a.overlaps(b)) << "over \"" << pieces[j].text << "\"";
-            }
-        }
+        check_pieces(shape, screen, pieces);
+        // The question before a new gym.
+        auto question = SettingsMenu::confirm_pieces(screen);
+        ASSERT_EQ(question.size(), 6u);
+        check_pieces(shape, screen, question);
     }
 }
 
@@ -139,9 +150,47 @@ TEST(SettingsMenu, ClicksLandOnTheRowsArrowsAndButtons) {
             if (hit && (seen.empty() || seen.back() != hit->row)) seen.push_back(hit->row);
         }
     for (auto row : {SettingRow::Sensitivity, SettingRow::Invert, SettingRow::FrameCap, SettingRow::Fullscreen,
-                     SettingRow::Resume, SettingRow::Quit})
+                     SettingRow::Pointer, SettingRow::NewGym, SettingRow::Resume, SettingRow::Quit})
         EXPECT_NE(std::find(seen.begin(), seen.end(), row), seen.end()) << setting_label(row);
     EXPECT_FALSE(menu.hit({2, 2}, screen));
+}
+
+// A new gym only after the question is answered "Start over"; "Keep my gym" and Esc go back.
+TEST(SettingsMenu, ANewGymIsAskedForAgainBeforeItIsStarted) {
+    SettingsMenu menu;
+    menu.set_open(true);
+    Settings s;
+    glm::ivec2 screen(720, 1280);
+    auto centre_of = [&](const std::string& text, const std::vector<SettingsMenu::Piece>& pieces) {
+        for (const auto& p : pieces)
+            if (p.button && p.text == text) return (p.min + p.max) * 0.5f;
+        ADD_FAILURE() << "no button " << text;
+        return glm::vec2(-1);
+    };
+    glm::vec2 new_gym = centre_of("Start a new gym", SettingsMenu::pieces(screen, s));
+    auto question = SettingsMenu::confirm_pieces(screen);
+
+    EXPECT_EQ(menu.click(new_gym, screen, s), SettingsMenu::Action::None);
+    EXPECT_TRUE(menu.confirming());
+    EXPECT_EQ(menu.click(centre_of("Keep my gym", question), screen, s), SettingsMenu::Action::None);
+    EXPECT_FALSE(menu.confirming());
+    menu.click(new_gym, screen, s);
+    menu.cancel_confirm();
+    EXPECT_FALSE(menu.confirming());
+    menu.click(new_gym, screen, s);
+    EXPECT_EQ(menu.click(centre_of("Start over", question), screen, s), SettingsMenu::Action::NewGym);
+    EXPECT_FALSE(menu.confirming());
+
+    // By keys: the question starts on the safe answer.
+    using K = SettingsMenu::Key;
+    EXPECT_EQ(menu.key(K::Activate, s), SettingsMenu::Action::None);
+    ASSERT_TRUE(menu.confirming());
+    EXPECT_EQ(menu.key(K::Activate, s), SettingsMenu::Action::None);
+    EXPECT_FALSE(menu.confirming());
+    menu.key(K::Activate, s);
+    menu.key(K::Right, s);
+    EXPECT_EQ(menu.key(K::Activate, s), SettingsMenu::Action::NewGym);
+    EXPECT_EQ(s, Settings{});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/desktop/DesktopClient.h"
 #include "app/desktop/StartupTimes.h"
 #include "app/render/Screenshot.h"
+#include "core/NewGym.h"
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 
@@ -118,6 +119,14 @@ void Client::set_menu_open(bool open) {
     }
     menu_.set_open(open);
     touch_.cancel_all();
+}
+
+// Confirmed in the menu: the save is cleared and the gym loads from the street, at normal speed.
+void Client::start_new_gym() {
+    NewGym::start(engine_);
+    menu_saved_time_scale_ = 1.0f;
+    set_menu_open(false);
+    if (!touch_mode_) want_capture_ = true;
 }
 
 void Client::set_app_paused(bool paused) {

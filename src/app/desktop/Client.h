@@ -60,6 +60,7 @@ private:
     void pace(uint64_t frame_start);
     bool write_screenshot_now();
     void set_menu_open(bool open);
+    void start_new_gym();
     void set_app_paused(bool paused);
     void toggle_fullscreen();
     void settings_changed();

@@ -154,6 +154,7 @@ void Client::handle_menu_action(SettingsMenu::Action action) {
             if (!touch_mode_) want_capture_ = true;
             break;
         case SettingsMenu::Action::Quit: running_ = false; break;
+        case SettingsMenu::Action::NewGym: start_new_gym(); break;
     }
 }
 
@@ -196,7 +197,8 @@ void Client::handle_key(const SDL_KeyboardEvent& key) {
         return;
     }
     if (k == SDLK_ESCAPE) {
-        if (!key.repeat) {
+        if (!key.repeat && menu_.confirming()) menu_.cancel_confirm();
+        else if (!key.repeat) {
             set_menu_open(!menu_.is_open());
             if (!menu_.is_open() && !touch_mode_) want_capture_ = true;
         }

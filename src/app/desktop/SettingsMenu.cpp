@@ -12,8 +12,9 @@ namespace ih {
 namespace {
 
 constexpr int value_rows = 8;
-constexpr int all_rows = 10;
-constexpr float panel_w = 960, panel_h = 940, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
+constexpr int all_rows = 11;
+constexpr int new_gym_row = static_cast<int>(SettingRow::NewGym);
+constexpr float panel_w = 960, panel_h = 1030, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
 
 struct Layout {
     float scale;
@@ -34,9 +35,11 @@ struct Box {
 };
 
 Box row_box(const Layout& l, int row) {
-    if (row >= value_rows) {
-        float x = row == value_rows ? 60.0f : panel_w * 0.5f + 20.0f;
-        float y = first_row + value_rows * row_h + 40.0f;
+    const float below = first_row + value_rows * row_h;
+    if (row == new_gym_row) return {l.px(60, below + 20), l.px(panel_w - 60, below + 100)};
+    if (row > new_gym_row) {
+        float x = row == static_cast<int>(SettingRow::Resume) ? 60.0f : panel_w * 0.5f + 20.0f;
+        float y = below + 120.0f;
         return {l.px(x, y), l.px(x + panel_w * 0.5f - 80.0f, y + 96.0f)};
     }
     float y = first_row + row * row_h;
@@ -48,6 +51,21 @@ Box arrow_box(const Layout& l, int row, int direction) {
     float right = panel_w - 60;
     float x = direction > 0 ? right - arrow_w : right - arrow_w * 2 - value_w;
     return {l.px(x, y + 6), l.px(x + arrow_w, y + row_h - 14)};
+}
+
+// The question before a new gym: a smaller panel of its own, the safe answer on the left.
+constexpr float confirm_w = 960, confirm_h = 560;
+const char* const confirm_lines[] = {"Everything in this gym is lost: its name,", "its machines, its coins and its members.",
+                                     "You start again on the street."};
+
+Layout confirm_layout(glm::ivec2 screen) {
+    float scale = std::min(screen.y / 1080.0f, screen.x / (confirm_w + 80.0f));
+    return {scale, (glm::vec2(screen) - glm::vec2(confirm_w, confirm_h) * scale) * 0.5f};
+}
+
+Box confirm_box(const Layout& l, bool start_over) {
+    float x = start_over ? confirm_w * 0.5f + 20.0f : 60.0f;
+    return {l.px(x, confirm_h - 150), l.px(x + confirm_w * 0.5f - 80.0f, confirm_h - 54)};
 }
 
 bool is_toggle(SettingRow row) {
@@ -85,6 +103,7 @@ void adjust_setting(Settings& s, SettingRow row, int direction) {
         }
         case SettingRow::Fullscreen: s.fullscreen = !s.fullscreen; break;
         case SettingRow::Pointer: s.next_step_pointer = !s.next_step_pointer; break;
+        case SettingRow::NewGym:
         case SettingRow::Resume:
         case SettingRow::Quit: break;
     }
@@ -100,6 +119,7 @@ std::string setting_label(SettingRow row) {
         case SettingRow::FrameCap: return "Frame rate cap";
         case SettingRow::Fullscreen: return "Full screen";
         case SettingRow::Pointer: return "Point to the next step";
+        case SettingRow::NewGym: return "Start a new gym";
         case SettingRow::Resume: return "Resume";
         case SettingRow::Quit: return "Quit game";
     }
@@ -120,6 +140,7 @@ std::string setting_value(const Settings& s, SettingRow row) {
         case SettingRow::FrameCap: return s.frame_rate_cap == FrameRateCap::Display ? "Display" : std::string(to_string(s.frame_rate_cap)) + " fps";
         case SettingRow::Fullscreen: return s.fullscreen ? "On" : "Off";
         case SettingRow::Pointer: return s.next_step_pointer ? "On" : "Off";
+        case SettingRow::NewGym:
         case SettingRow::Resume:
         case SettingRow::Quit: break;
     }
@@ -137,6 +158,30 @@ std::optional<SettingsMenu::Hit> SettingsMenu::hit(glm::vec2 pixel, glm::ivec2 s
         if (row_box(l, r).contains(pixel)) return Hit{row, +1};
     }
     return std::nullopt;
+}
+
+std::optional<bool> SettingsMenu::confirm_hit(glm::vec2 pixel, glm::ivec2 screen) const {
+    Layout l = confirm_layout(screen);
+    for (bool start_over : {false, true})
+        if (confirm_box(l, start_over).contains(pixel)) return start_over;
+    return std::nullopt;
+}
+
+std::vector<SettingsMenu::Piece> SettingsMenu::confirm_pieces(glm::ivec2 screen) {
+    Layout l = confirm_layout(screen);
+    const float text = 40 * l.scale;
+    std::vector<Piece> out;
+    out.push_back({l.px(0, 40), l.px(confirm_w, 120), "Start a new gym?", 60 * l.scale, false});
+    float y = 160;
+    for (const char* line : confirm_lines) {
+        out.push_back({l.px(40, y), l.px(confirm_w - 40, y + 56), line, text, false});
+        y += 60;
+    }
+    for (bool start_over : {false, true}) {
+        Box b = confirm_box(l, start_over);
+        out.push_back({b.min, b.max, start_over ? "Start over" : "Keep my gym", text * 1.1f, true});
+    }
+    return out;
 }
 
 std::vector<SettingsMenu::Piece> SettingsMenu::pieces(glm::ivec2 screen, const Settings& s) {
@@ -169,17 +214,37 @@ SettingsMenu::Action SettingsMenu::apply(SettingRow row, int direction, Settings
     selected_ = static_cast<int>(row);
     if (row == SettingRow::Resume) return Action::Resume;
     if (row == SettingRow::Quit) return Action::Quit;
+    if (row == SettingRow::NewGym) {
+        confirming_ = true;
+        confirm_yes_ = false;
+        return Action::None;
+    }
     adjust_setting(s, row, direction);
     return Action::Changed;
 }
 
+SettingsMenu::Action SettingsMenu::answer(bool start_over) {
+    confirming_ = false;
+    selected_ = new_gym_row;
+    return start_over ? Action::NewGym : Action::None;
+}
+
 SettingsMenu::Action SettingsMenu::click(glm::vec2 pixel, glm::ivec2 screen, Settings& s) {
+    if (confirming_) {
+        auto yes = confirm_hit(pixel, screen);
+        return yes ? answer(*yes) : Action::None;
+    }
     auto h = hit(pixel, screen);
     if (!h) return Action::None;
     return apply(h->row, h->direction, s);
 }
 
 SettingsMenu::Action SettingsMenu::key(Key key, Settings& s) {
+    if (confirming_) {
+        if (key == Key::Left || key == Key::Right) confirm_yes_ = !confirm_yes_;
+        if (key == Key::Activate) return answer(confirm_yes_);
+        return Action::None;
+    }
     auto row = static_cast<SettingRow>(selected_);
     switch (key) {
         case Key::Up: selected_ = (selected_ + all_rows - 1) % all_rows; return Action::None;
@@ -199,8 +264,9 @@ SettingsMenu::Action SettingsMenu::key(Key key, Settings& s) {
 
 void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Settings& s,
                         std::optional<glm::vec2> hover) const {
-    Layout l = layout_for(screen);
     list.AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(screen.x), static_cast<float>(screen.y)), IM_COL32(8, 12, 20, 150));
+    if (confirming_) return draw_confirm(list, fonts, screen, hover);
+    Layout l = layout_for(screen);
     list.AddRectFilled(iv(l.px(0, 0)), iv(l.px(panel_w, panel_h)), IM_COL32(24, 30, 42, 242), 28 * l.scale);
     list.AddRect(iv(l.px(0, 0)), iv(l.px(panel_w, panel_h)), IM_COL32(255, 255, 255, 40), 28 * l.scale, 0, 2.0f);
     float text = 40 * l.scale;
@@ -216,7 +282,9 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
         bool selected = r == selected_;
         bool hovered = hover_row == r;
         if (r >= value_rows) {
-            ImU32 fill = row == SettingRow::Resume ? IM_COL32(46, 160, 90, 255) : IM_COL32(170, 60, 60, 255);
+            ImU32 fill = row == SettingRow::Resume   ? IM_COL32(46, 160, 90, 255)
+                         : row == SettingRow::NewGym ? IM_COL32(70, 78, 92, 255)
+                                                     : IM_COL32(170, 60, 60, 255);
             list.AddRectFilled(iv(box.min), iv(box.max), fill, 22 * l.scale);
             if (hovered || selected) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, hovered ? 40 : 24), 22 * l.scale);
             if (selected) list.AddRect(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, 200), 22 * l.scale, 0, 3.0f);
@@ -243,6 +311,30 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
             centred_text(list, font, text, (a.min + a.max) * 0.5f, IM_COL32(255, 255, 255, 255), d < 0 ? "\xE2\x97\x80" : "\xE2\x96\xB6");
         }
         centred_text(list, font, text, value_centre, IM_COL32(255, 255, 255, 255), setting_value(s, row));
+    }
+}
+
+void SettingsMenu::draw_confirm(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, std::optional<glm::vec2> hover) const {
+    Layout l = confirm_layout(screen);
+    list.AddRectFilled(iv(l.px(0, 0)), iv(l.px(confirm_w, confirm_h)), IM_COL32(24, 30, 42, 248), 28 * l.scale);
+    list.AddRect(iv(l.px(0, 0)), iv(l.px(confirm_w, confirm_h)), IM_COL32(255, 255, 255, 40), 28 * l.scale, 0, 2.0f);
+    float text = 40 * l.scale;
+    ImFont* font = fonts.pick(text);
+    centred_text(list, fonts.pick(60 * l.scale), 60 * l.scale, l.px(confirm_w * 0.5f, 80), IM_COL32(255, 255, 255, 255),
+                 "Start a new gym?");
+    float y = 188;
+    for (const char* line : confirm_lines) {
+        centred_text(list, font, text, l.px(confirm_w * 0.5f, y), IM_COL32(225, 230, 240, 255), line);
+        y += 60;
+    }
+    std::optional<bool> hovered = hover ? confirm_hit(*hover, screen) : std::nullopt;
+    for (bool start_over : {false, true}) {
+        Box b = confirm_box(l, start_over);
+        list.AddRectFilled(iv(b.min), iv(b.max), start_over ? IM_COL32(170, 60, 60, 255) : IM_COL32(46, 160, 90, 255), 22 * l.scale);
+        if (hovered == start_over) list.AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), 22 * l.scale);
+        if (confirm_yes_ == start_over) list.AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 200), 22 * l.scale, 0, 3.0f);
+        centred_text(list, font, text * 1.1f, (b.min + b.max) * 0.5f, IM_COL32(255, 255, 255, 255),
+                     start_over ? "Start over" : "Keep my gym");
     }
 }
 

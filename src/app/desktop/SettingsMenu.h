@@ -1,5 +1,6 @@
 #pragma once
-// The Esc menu: the player's settings as rows of arrows and toggles, then Resume and Quit.
+// The Esc menu: the player's settings as rows of arrows and toggles, Start a new gym (asked
+// again before anything is lost), then Resume and Quit.
 // Drawn with the client's own draw-list buttons; works with the mouse, a tap or the keys.
 #include <glm/glm.hpp>
 #include <optional>
@@ -14,7 +15,7 @@ namespace ih {
 
 class Fonts;
 
-enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Fullscreen, Pointer, Resume, Quit };
+enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Fullscreen, Pointer, NewGym, Resume, Quit };
 
 // One step of a row's value in `direction` (-1 or +1); toggles and the cap cycle.
 void adjust_setting(Settings& s, SettingRow row, int direction);
@@ -23,13 +24,22 @@ std::string setting_value(const Settings& s, SettingRow row);
 
 class SettingsMenu {
 public:
-    enum class Action { None, Changed, Resume, Quit };
+    // NewGym: the player asked for a new gym and confirmed it.
+    enum class Action { None, Changed, Resume, Quit, NewGym };
     enum class Key { Up, Down, Left, Right, Activate };
 
     bool is_open() const { return open_; }
     void set_open(bool open) {
         open_ = open;
         selected_ = 0;
+        confirming_ = false;
+    }
+    // Showing the question "Start a new gym?" instead of the settings.
+    bool confirming() const { return confirming_; }
+    // Back from the question to the settings (Esc while it shows).
+    void cancel_confirm() {
+        confirming_ = false;
+        selected_ = static_cast<int>(SettingRow::NewGym);
     }
 
     Action click(glm::vec2 pixel, glm::ivec2 screen, Settings& s);
@@ -41,6 +51,8 @@ public:
         int direction;  // -1 left arrow, +1 right arrow or the row itself
     };
     std::optional<Hit> hit(glm::vec2 pixel, glm::ivec2 screen) const;
+    // The question's buttons: true "Start over", false "Keep my gym".
+    std::optional<bool> confirm_hit(glm::vec2 pixel, glm::ivec2 screen) const;
 
     // What the menu shows on a screen: each label and button with its box in pixels, its text
     // and the letter height it is drawn at (for checks that everything fits every screen).
@@ -51,12 +63,17 @@ public:
         bool button = false;
     };
     static std::vector<Piece> pieces(glm::ivec2 screen, const Settings& s);
+    static std::vector<Piece> confirm_pieces(glm::ivec2 screen);
 
 private:
     Action apply(SettingRow row, int direction, Settings& s);
+    Action answer(bool start_over);
+    void draw_confirm(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, std::optional<glm::vec2> hover) const;
 
     bool open_ = false;
     int selected_ = 0;
+    bool confirming_ = false;
+    bool confirm_yes_ = false;  // the question's selected button
 };
 
 }  // namespace ih

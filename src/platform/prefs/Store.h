@@ -45,7 +45,7 @@ public:
     void write_int(const std::string& key, int32_t value);
     std::string read_string(const std::string& key) const;  // missing -> ""
     void write_string(const std::string& key, const std::string& value);
-    void clear();  // for the test scenarios' "store clear"; the game never wipes preferences
+    void clear();  // one commit (or part of a Batch): the scenarios' "store clear" and a new gym
 
     // The writes of one player action, committed together or not at all. Writes inside it are
     // seen by reads at once and reach the disk in one commit at commit(); a batch that dies

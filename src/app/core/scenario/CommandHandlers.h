@@ -20,6 +20,7 @@ void ads_fill(ScenarioRunner& r);
 void ads_watch(ScenarioRunner& r);
 void ads_close(ScenarioRunner& r);
 void screen(ScenarioRunner& r);
+void menu_new_gym(ScenarioRunner& r);
 void mark(ScenarioRunner& r);
 
 // PlayerDriving.cpp: what a player's hands and feet would do, look at a target, walk to it along

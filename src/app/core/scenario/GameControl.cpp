@@ -4,6 +4,7 @@
 
 #include "app/core/scenario/ScenarioRunner.h"
 #include "app/core/scenario/ScenarioWords.h"
+#include "core/NewGym.h"
 #include "platform/Engine.h"
 #include "platform/prefs/Store.h"
 
@@ -59,6 +60,9 @@ void screen(ScenarioRunner& r) {
     r.engine().device().screen_width = size.x;
     r.engine().device().screen_height = size.y;
 }
+
+// As the window does once the player confirms: the scene loads at the next frame.
+void menu_new_gym(ScenarioRunner& r) { NewGym::start(r.engine()); }
 
 void mark(ScenarioRunner& r) { r.mark(); }
 

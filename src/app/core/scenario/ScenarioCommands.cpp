@@ -37,6 +37,7 @@ const std::vector<ScenarioCommand>& scenario_commands() {
         {"ads", "watch", ads_watch, "watch the full-screen advertisement on screen to its end"},
         {"ads", "close", ads_close, "close the full-screen advertisement on screen"},
         {"screen", "WxH", screen, "the headless screen size; the look ray and the UI layout follow it"},
+        {"menu", "new-gym", menu_new_gym, "the settings menu's Start a new gym, confirmed: the save cleared, the gym loads"},
         {"mark", "", mark, "log and event expectations look only at what comes after this"},
         {"print", "store", print_store, "print every key in the store"},
         {"print", "tree", print_tree, "print the scene's objects, their tags and components"},
