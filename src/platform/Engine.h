@@ -33,6 +33,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Sequence.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiModel.h"
 
 namespace ih {
 
@@ -65,6 +66,7 @@ public:
     TypeRegistry& types() { return types_; }
     Clock& clock() { return clock_; }
     Tweens& tweens() { return tweens_; }
+    UiModel& ui() { return ui_; }
     const EngineConfig& config() const { return config_; }
     SlotTable& slots() { return slots_; }
 
@@ -194,6 +196,7 @@ private:
     TypeRegistry types_;
     Clock clock_;
     Tweens tweens_;
+    UiModel ui_;
     SlotTable slots_;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;

@@ -101,7 +101,8 @@ void Engine::run_physics() {
 }
 
 void Engine::run_frame_hooks() {
-    for (auto& p : input_.presses) press_at(p);
+    input_.presses_taken.clear();
+    for (auto& p : input_.presses) input_.presses_taken.push_back(press_at(p));
     collect_components(frame_list_, &TypeInfo::has_frame);
     for (Component* c : frame_list_)
         if (c->activated_) c->on_frame();

@@ -41,7 +41,6 @@ bool display_available() {
 Client::Client(const Options& options, Engine& engine, const ScenarioScript* script)
     : options_(options), engine_(engine), script_(script) {
     test_mode_ = options.after >= 0.0;
-    scripted_ = script != nullptr;
     test_presses_ = options.presses;
     std::stable_sort(test_presses_.begin(), test_presses_.end(), [](auto& a, auto& b) { return a.at < b.at; });
     test_touches_ = options.touches;
@@ -118,6 +117,7 @@ void Client::set_menu_open(bool open) {
         engine_.set_time_scale(menu_saved_time_scale_);
     }
     menu_.set_open(open);
+    mode_ = decide_mode();
     touch_.cancel_all();
 }
 
@@ -142,7 +142,7 @@ int Client::start_scene() {
     std::string scene = options_.scene;
     std::error_code ec;
     if (scene.empty()) {
-        if (scripted_) return 0;  // the script loads its own scenes
+        if (script_) return 0;  // the script loads its own scenes
         // The consent panel comes first; it loads the gym behind the loading screen.
         scene = "startup";
         if (!std::filesystem::exists(engine_.scene_path(scene), ec)) {
@@ -178,7 +178,7 @@ int Client::run() {
 
 int Client::play_loaded() {
     last_counter_ = SDL_GetPerformanceCounter();
-    if (scripted_) return run_script();
+    if (script_) return run_script();
     while (running_) {
         if (app_paused_) {
             // Time and sound stand still; wake for the events that bring the game back.
@@ -196,28 +196,34 @@ void Client::one_frame() {
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     double delta = test_mode_ ? 1.0 / 60.0 : std::clamp((start - last_counter_) / freq, 0.0, 0.1);
     last_counter_ = start;
-    last_delta_ = static_cast<float>(delta);
-    real_seconds_ += delta;
+    if (run_frame(delta) && !test_mode_) pace(start);
+}
+
+bool Client::run_frame(double seconds) {
+    uint64_t start = SDL_GetPerformanceCounter();
+    double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    last_delta_ = static_cast<float>(seconds);
+    real_seconds_ += seconds;
 
     update_frame_state();
-    if (test_mode_) {
-        send_test_presses();
-        send_test_touches();
-    }
+    // Only --after and scripts have test presses and touches to send.
+    send_test_presses();
+    send_test_touches();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
-    if (!running_ || app_paused_) return;
+    if (!running_ || app_paused_) return false;
     feed_input();
 
     if (engine_.scene_load_pending()) {
         draw_loading();
         StartupTimes::mark("loading screen");
     }
-    game_clock_ += delta;
+    game_clock_ += seconds;
     draw_seconds_ = 0.0;
     uint64_t logic_start = SDL_GetPerformanceCounter();
-    engine_.frame(delta);
+    engine_.frame(seconds);
     double frame_seconds = (SDL_GetPerformanceCounter() - logic_start) / freq;
+    settle_presses();
 
     Device& device = engine_.device();
     audio_->play(device.pending_sounds, settings_.sound_volume * device.sound_volume);
@@ -243,7 +249,7 @@ void Client::one_frame() {
         timing.logic = frame_seconds - draw_seconds_;
         on_frame_timed(timing);
     }
-    if (!test_mode_) pace(start);
+    return true;
 }
 
 bool Client::write_screenshot_now() {
@@ -280,25 +286,8 @@ int Client::run_script() {
 }
 
 void Client::scripted_frame(double seconds) {
-    last_delta_ = static_cast<float>(seconds);
-    real_seconds_ += seconds;
-
-    update_frame_state();
-    send_test_presses();
-    send_test_touches();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle_event(e);
-    if (!running_) throw WindowClosed{};
-    feed_input();
-
-    if (engine_.scene_load_pending()) draw_loading();
-    game_clock_ += seconds;
-    engine_.frame(seconds);
-
-    Device& device = engine_.device();
-    audio_->play(device.pending_sounds, settings_.sound_volume * device.sound_volume);
-    device.pending_sounds.clear();
-    window_->swap();
+    // Scripts never pause: a frame that did not run means the window was closed.
+    if (!run_frame(seconds)) throw WindowClosed{};
 
     // Each frame stands for `seconds` of real time, whatever the display's rate; a machine too
     // slow for that plays on slower rather than hurrying to catch up.

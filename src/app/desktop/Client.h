@@ -31,6 +31,17 @@ struct TypedPiece {
     bool enter = false;
 };
 
+// Who the player's devices talk to this frame, decided once at its start (and again when the
+// client opens or closes its own menu), first match winning:
+//   Menu           the settings menu is open: every key and click is the menu's;
+//   Keyboard       the on-screen keyboard shows: typing goes to it, clicks press the game's
+//                  buttons (a full-screen advertisement still takes them first);
+//   Advertisement  a full-screen advertisement covers the game: only its close button answers;
+//   Script         a script plays: clicks press the game's buttons, Escape stops it;
+//   Panel          a modal panel shows: the pointer is free for its buttons, keys still walk;
+//   Play           free play: a click on the open view starts mouse look.
+enum class InputMode { Play, Panel, Keyboard, Menu, Advertisement, Script };
+
 // Seconds one window frame took: all of it, the game's own step, and drawing (the scene, the
 // UI and the buffer swap, where a software renderer does most of its work).
 struct FrameTiming {
@@ -57,6 +68,9 @@ private:
     void one_frame();
     int run_script();
     void scripted_frame(double seconds);
+    // The frame both share: devices in, the game's frame, sound out, the picture shown. False
+    // when it did not run (the window closed, or the game is paused).
+    bool run_frame(double seconds);
     void pace(uint64_t frame_start);
     bool write_screenshot_now();
     void set_menu_open(bool open);
@@ -74,15 +88,18 @@ private:
     void send_test_presses();
     void send_test_touches();
     std::string player_pose() const;
+    void handle_menu_key(SDL_Keycode k);
+    void handle_typing_key(SDL_Keycode k);
+    InputMode decide_mode() const;
     void update_frame_state();
     void feed_input();
+    void settle_presses();
     void press_action_button();
     void add_typing(const std::string& text, bool backspace, bool enter);
-    bool ad_showing() const;
-    // The player walks and looks: no menu, keyboard, full-screen advertisement or script in the way.
-    bool gameplay_input() const { return !menu_.is_open() && !keyboard_shown_ && !ad_showing() && !scripted_; }
+    // The player walks and looks (the keys still walk beside an open panel).
+    bool moves_player() const { return mode_ == InputMode::Play || mode_ == InputMode::Panel; }
     // --after and scripts run frames of 1/60 s, never pause and leave the settings file alone.
-    bool fixed_frames() const { return test_mode_ || scripted_; }
+    bool fixed_frames() const { return test_mode_ || script_; }
 
     // ClientDraw.cpp
     void draw();
@@ -107,8 +124,7 @@ private:
     SettingsMenu menu_;
 
     bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses
-    const ScenarioScript* script_ = nullptr;
-    bool scripted_ = false;    // a script plays: fixed frames kept to the clock
+    const ScenarioScript* script_ = nullptr;  // a script plays: fixed frames kept to the clock
     double script_clock_ = 0.0;  // real seconds when the next scripted frame is due
     bool running_ = true;
     int exit_status_ = 0;
@@ -118,12 +134,15 @@ private:
     bool minimized_ = false;
     bool app_paused_ = false;
     bool touch_mode_ = false;
-    bool keyboard_shown_ = false;
-    bool ui_modal_ = false;
+    InputMode mode_ = InputMode::Play;
     float menu_saved_time_scale_ = 1.0f;
 
     glm::vec2 mouse_look_{0.0f};
-    std::vector<glm::vec2> presses_;
+    struct PointerPress {
+        glm::vec2 pixel;
+        bool looks = false;  // if no button takes it, mouse look starts (a click on the open view)
+    };
+    std::vector<PointerPress> presses_;  // this frame's, until the engine has hit-tested them
     bool action_pressed_ = false;
     // Typing in the order it came: text, then at most one Backspace or Enter, per piece.
     std::vector<TypedPiece> typed_;

@@ -66,11 +66,10 @@ void Client::draw() {
     HudState hud;
     hud.mouse_captured = captured_;
     // Nothing the player cannot use shows over an open panel.
-    hud.touch_mode = touch_mode_ && !menu_.is_open() && !full_screen_ad && !ui_modal_;
+    hud.touch_mode = touch_mode_ && !menu_.is_open() && !full_screen_ad && engine_.ui().modal_panels() == 0;
     hud.stick = touch_.stick();
     hud.stick_radius = touch_.radius_pixels();
-    hud.show_hint = !fixed_frames() && !menu_.is_open() && !keyboard_shown_ && !ui_modal_ && !full_screen_ad &&
-                    real_seconds_ < 12.0;
+    hud.show_hint = !fixed_frames() && mode_ == InputMode::Play && !full_screen_ad && real_seconds_ < 12.0;
     draw_hud(list, imgui_->fonts(), size, hud);
     if (full_screen_ad)
         draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu_.is_open() ? std::nullopt : hover, real_seconds_);

@@ -1,12 +1,10 @@
-#include <cstdio>
-
 // Index of this file:
-// [SECTION] pointer over the UI
-// [SECTION] frame state and test input
+// [SECTION] input mode and frame state
+// [SECTION] test input
 // [SECTION] menu, presses and keys
 // [SECTION] window events
 // [SECTION] feeding the engine
-#include <functional>
+#include <cstdio>
 
 #include "app/core/KeyboardTyping.h"
 #include "app/desktop/AdOverlay.h"
@@ -15,52 +13,29 @@
 #include "platform/Engine.h"
 #include "platform/player/FirstPersonController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 
 namespace ih {
 
-// [SECTION] pointer over the UI
+// [SECTION] input mode and frame state
 namespace {
 
 constexpr float mouse_degrees_per_count = 0.12f;
-
-// A game panel that covers much of the screen and has buttons wants the cursor: the mouse
-// is let go while it shows and taken back when it closes.
-bool ui_wants_pointer(const Engine& engine, const UiFrame& frame) {
-    float screen_area = frame.canvas.x * frame.canvas.y;
-    std::function<bool(const SceneObject&)> has_button = [&](const SceneObject& o) {
-        if (!o.active_self()) return false;
-        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) return true;
-        for (auto& c : o.children())
-            if (has_button(*c)) return true;
-        return false;
-    };
-    std::function<bool(const SceneObject&, bool)> walk = [&](const SceneObject& o, bool in_canvas) {
-        if (!o.active_self()) return false;
-        in_canvas = in_canvas || o.get_component<Canvas>();
-        if (in_canvas && o.get_component<Rect>()) {
-            auto* image = o.get_component<Image>();
-            if (image && image->enabled() && image->color.a > 0.3f) {
-                UiBox box = ui_box(o, frame);
-                glm::vec2 s = box.size();
-                if (s.x * s.y >= 0.3f * screen_area && has_button(o)) return true;
-            }
-        }
-        for (auto& c : o.children())
-            if (walk(*c, in_canvas)) return true;
-        return false;
-    };
-    for (auto& root : engine.roots())
-        if (walk(*root, false)) return true;
-    return false;
-}
+// The tag of the on-screen keyboard's canvas.
+constexpr const char* keyboard_tag = "Keyboard";
 
 }  // namespace
 
-bool Client::ad_showing() const { return engine_.ads().showing() != FullScreenAd::None; }
+InputMode Client::decide_mode() const {
+    if (menu_.is_open()) return InputMode::Menu;
+    // The keyboard keeps the typing even under an advertisement or a script.
+    if (engine_.ui().canvas_shown_with_tag(keyboard_tag)) return InputMode::Keyboard;
+    if (engine_.ads().showing() != FullScreenAd::None) return InputMode::Advertisement;
+    if (script_) return InputMode::Script;
+    if (engine_.ui().modal_panels() > 0) return InputMode::Panel;
+    return InputMode::Play;
+}
 
-// [SECTION] frame state and test input
 void Client::update_frame_state() {
     glm::ivec2 size = window_->drawable_size();
     Device& device = engine_.device();
@@ -69,14 +44,15 @@ void Client::update_frame_state() {
     device.refresh_rate = window_->refresh_rate();
     device.display_density = window_->display_density();
 
-    keyboard_shown_ = !engine_.find_with_tag("Keyboard").empty();
-    if (keyboard_shown_ != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (keyboard_shown_) SDL_StartTextInput();
+    mode_ = decide_mode();
+    // Text input follows the keyboard on screen, menu or not.
+    bool keyboard = engine_.ui().canvas_shown_with_tag(keyboard_tag);
+    if (keyboard != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (keyboard) SDL_StartTextInput();
         else SDL_StopTextInput();
-        engine_.log().info(keyboard_shown_ ? "Typing goes to the on-screen keyboard" : "Typing ends");
+        engine_.log().info(keyboard ? "Typing goes to the on-screen keyboard" : "Typing ends");
     }
-    ui_modal_ = ui_wants_pointer(engine_, ui_frame(engine_));
-    bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && gameplay_input() && !ui_modal_;
+    bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play;
     if (capture != captured_) {
         SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
         captured_ = capture;
@@ -91,6 +67,7 @@ void Client::update_frame_state() {
     touch_.set_screen(size);
 }
 
+// [SECTION] test input
 void Client::send_test_presses() {
     // Real window events, so a test click takes the same road as the player's.
     glm::vec2 ratio = glm::vec2(window_->drawable_size()) / glm::vec2(window_->window_size());
@@ -160,25 +137,39 @@ void Client::handle_menu_action(SettingsMenu::Action action) {
 
 void Client::pointer_press(glm::vec2 pixel, bool from_touch) {
     glm::ivec2 size = window_->drawable_size();
-    if (menu_.is_open()) {
+    if (mode_ == InputMode::Menu) {
         handle_menu_action(menu_.click(pixel, size, settings_));
         return;
     }
     // A full-screen advertisement covers the game: only its close button answers.
     if (ad_take_press(engine_.ads(), size, pixel)) return;
-    if (scripted_) {
-        presses_.push_back(pixel);  // a click lands on the game's buttons, never starts mouse look
-        return;
-    }
-    if (from_touch && touch_menu_button(size).contains(pixel)) {
+    if (!script_ && from_touch && touch_menu_button(size).contains(pixel)) {
         set_menu_open(true);
         return;
     }
-    if (button_at(engine_, pixel) || from_touch || keyboard_shown_ || ui_modal_) {
-        presses_.push_back(pixel);
-        return;
+    // The engine finds the button in its frame; a click on the open view in free play, which no
+    // button takes, then starts mouse look (see settle_presses).
+    presses_.push_back({pixel, mode_ == InputMode::Play && !from_touch});
+}
+
+void Client::handle_menu_key(SDL_Keycode k) {
+    using K = SettingsMenu::Key;
+    K nav;
+    switch (k) {
+        case SDLK_UP: case SDLK_w: nav = K::Up; break;
+        case SDLK_DOWN: case SDLK_s: nav = K::Down; break;
+        case SDLK_LEFT: case SDLK_a: nav = K::Left; break;
+        case SDLK_RIGHT: case SDLK_d: nav = K::Right; break;
+        case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: case SDLK_e: nav = K::Activate; break;
+        default: return;
     }
-    want_capture_ = true;  // a click on the open view starts mouse look
+    handle_menu_action(menu_.key(nav, settings_));
+}
+
+// Letters arrive as text input; only the two editing keys are keys here.
+void Client::handle_typing_key(SDL_Keycode k) {
+    if (k == SDLK_RETURN || k == SDLK_KP_ENTER) add_typing("", false, true);
+    else if (k == SDLK_BACKSPACE) add_typing("", true, false);
 }
 
 void Client::handle_key(const SDL_KeyboardEvent& key) {
@@ -190,10 +181,9 @@ void Client::handle_key(const SDL_KeyboardEvent& key) {
     }
     // A script is the player: the keyboard can only stop it, or type on the on-screen keyboard
     // as clicks still press the game's buttons.
-    if (scripted_) {
+    if (script_) {
         if (k == SDLK_ESCAPE) running_ = false;
-        else if (keyboard_shown_ && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) add_typing("", false, true);
-        else if (keyboard_shown_ && k == SDLK_BACKSPACE) add_typing("", true, false);
+        else if (mode_ == InputMode::Keyboard) handle_typing_key(k);
         return;
     }
     if (k == SDLK_ESCAPE) {
@@ -204,24 +194,9 @@ void Client::handle_key(const SDL_KeyboardEvent& key) {
         }
         return;
     }
-    if (menu_.is_open()) {
-        using K = SettingsMenu::Key;
-        K nav;
-        switch (k) {
-            case SDLK_UP: case SDLK_w: nav = K::Up; break;
-            case SDLK_DOWN: case SDLK_s: nav = K::Down; break;
-            case SDLK_LEFT: case SDLK_a: nav = K::Left; break;
-            case SDLK_RIGHT: case SDLK_d: nav = K::Right; break;
-            case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: case SDLK_e: nav = K::Activate; break;
-            default: return;
-        }
-        handle_menu_action(menu_.key(nav, settings_));
-        return;
-    }
-    if (keyboard_shown_) {
-        // Letters arrive as text input; only the two editing keys are keys here.
-        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) add_typing("", false, true);
-        else if (k == SDLK_BACKSPACE) add_typing("", true, false);
+    if (mode_ == InputMode::Menu || mode_ == InputMode::Keyboard) {
+        if (mode_ == InputMode::Menu) handle_menu_key(k);
+        else handle_typing_key(k);
         return;
     }
     if (key.repeat) return;
@@ -240,7 +215,7 @@ void Client::handle_event(const SDL_Event& e) {
             handle_key(e.key);
             break;
         case SDL_TEXTINPUT:
-            if (keyboard_shown_ && !menu_.is_open()) add_typing(e.text.text, false, false);
+            if (mode_ == InputMode::Keyboard) add_typing(e.text.text, false, false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -261,9 +236,11 @@ void Client::handle_event(const SDL_Event& e) {
             glm::vec2 p(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y);
             touch_mode_ = true;
             want_capture_ = false;
-            bool taps_only = menu_.is_open() || touch_menu_button(window_->drawable_size()).contains(p) ||
-                             button_at(engine_, p) != nullptr || keyboard_shown_ || ad_showing() || scripted_;
-            touch_.finger_down(static_cast<int64_t>(e.tfinger.fingerId), p, real_seconds_, taps_only);
+            // A finger steers (the stick, the look pad) only in play and beside a panel, and not
+            // from the menu button or a button of the game.
+            bool steers = moves_player() && !touch_menu_button(window_->drawable_size()).contains(p) &&
+                          button_at(engine_, p) == nullptr;
+            touch_.finger_down(static_cast<int64_t>(e.tfinger.fingerId), p, real_seconds_, !steers);
             break;
         }
         case SDL_FINGERMOTION:
@@ -304,7 +281,7 @@ void Client::press_action_button() {
 
 void Client::feed_input() {
     Input& in = engine_.input();
-    bool play = gameplay_input();
+    bool play = moves_player();
     glm::vec2 move(0.0f);
     if (play && !touch_mode_) {
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -322,10 +299,10 @@ void Client::feed_input() {
     if (settings_.invert_look) look.y = -look.y;
     in.look = play ? look : glm::vec2(0.0f);
 
-    if (!menu_.is_open()) in.presses.insert(in.presses.end(), presses_.begin(), presses_.end());
-    presses_.clear();
+    if (mode_ == InputMode::Menu) presses_.clear();
+    for (const PointerPress& p : presses_) in.presses.push_back(p.pixel);
     // Piece by piece, so a Backspace or Enter lands after the letters typed before it.
-    if (keyboard_shown_)
+    if (mode_ == InputMode::Keyboard)
         for (const TypedPiece& piece : typed_) {
             in.typed = piece.text;
             in.backspace_pressed = piece.backspace;
@@ -335,6 +312,16 @@ void Client::feed_input() {
     typed_.clear();
     if (action_pressed_ && play) press_action_button();
     action_pressed_ = false;
+}
+
+// After the frame: a click on the open view that no button took starts mouse look.
+void Client::settle_presses() {
+    const std::vector<bool>& taken = engine_.input().presses_taken;
+    // This client's presses were the last the engine was given.
+    std::size_t first = taken.size() >= presses_.size() ? taken.size() - presses_.size() : 0;
+    for (std::size_t i = 0; i < presses_.size() && first + i < taken.size(); ++i)
+        if (presses_[i].looks && !taken[first + i]) want_capture_ = true;
+    presses_.clear();
 }
 
 }  // namespace ih

@@ -11,6 +11,9 @@ struct Input {
     glm::vec2 move{0.0f};        // x strafe right, y forward; length at most 1
     glm::vec2 look{0.0f};        // degrees this frame: x yaw right, y pitch up
     std::vector<glm::vec2> presses;  // pointer presses this frame, in window pixels (origin top-left)
+    // After a frame: whether a button took each of its presses, in their order. Kept until the
+    // next frame, so the front end reads it once the frame has run.
+    std::vector<bool> presses_taken;
     std::string typed;           // text typed on a physical keyboard this frame (UTF-8)
     bool enter_pressed = false;
     bool backspace_pressed = false;

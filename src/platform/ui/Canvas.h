@@ -2,7 +2,7 @@
 // The root of a user-interface panel tree. Its objects are laid out in reference units (the
 // screen's smaller side is 1080, see UiLayout.h), y down, and drawn in hierarchy order over the
 // 3D view. Fields set by the scene: "order" (higher draws on top), "below_banner" (the canvas
-// starts under the top advertising banner while one shows).
+// starts under the top advertising banner while one shows). The UI model knows while it shows.
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -14,6 +14,9 @@ public:
 
     int order = 0;
     bool below_banner = false;
+
+    void on_activate() override;
+    void on_deactivate() override;
 };
 
 // A rectangle in the reference space, relative to the parent's rectangle. Fields set by the
