@@ -56,7 +56,8 @@ void Client::draw() {
     }
     const AdsService& ads = engine_.ads();
     bool full_screen_ad = ads.showing() != FullScreenAd::None;
-    if (settings_.next_step_pointer && !menu_.is_open() && !full_screen_ad && !ui_modal_ && !keyboard_shown_)
+    if (settings_.next_step_pointer && mode_ != InputMode::Menu && mode_ != InputMode::Keyboard && !full_screen_ad &&
+        engine_.ui().modal_panels() == 0)
         draw_next_step(list, size, view);
     // Under the game's canvases: the HUD's corners were laid out for a phone, where the banner
     // is above the game's view, and the coin count must stay readable.
