@@ -7,7 +7,8 @@ void OwnedMachineCounts::describe(ih::Describe<OwnedMachineCounts>& d) {
     d.field("Counts", &OwnedMachineCounts::Counts)
         .field("Buttons", &OwnedMachineCounts::Buttons)
         .field("NoneColor", &OwnedMachineCounts::NoneColor)
-        .field("NoneTextColor", &OwnedMachineCounts::NoneTextColor);
+        .field("NoneTextColor", &OwnedMachineCounts::NoneTextColor)
+        .field("GM", &OwnedMachineCounts::GM);
 }
 
 std::string OwnedMachineCounts::count_text(int owned) {
@@ -27,8 +28,7 @@ void OwnedMachineCounts::on_create() {
 }
 
 void OwnedMachineCounts::refresh() {
-    const GameManager* gm = GameManager::Instance;
-    if (!gm) gm = engine().find_component<GameManager>();
+    const GameManager* gm = GM.get();
     if (!gm) return;
     ih::Store& store = engine().store();
     for (std::size_t kind = 0; kind < Counts.size() || kind < Buttons.size(); ++kind) {

@@ -4,9 +4,12 @@
 // press does is the placement's own business. Reads the owned-item counters every frame the
 // panel shows; saves nothing.
 // Scene fields: Counts (label per kind, 0 dumbbell .. 3 lat machine), Buttons (image per kind),
-// NoneColor and NoneTextColor (a greyed button and the texts on it).
+// NoneColor and NoneTextColor (a greyed button and the texts on it), GM (the game manager, whose
+// counter keys it reads: the panel first shows before the manager publishes its Instance).
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+
+class GameManager;
 
 class OwnedMachineCounts : public ih::Component {
 public:
@@ -17,6 +20,7 @@ public:
     std::vector<ih::Ref<ih::Image>> Buttons;
     ih::Color NoneColor{1, 1, 1, 0.08f};
     ih::Color NoneTextColor{0.55f, 0.59f, 0.63f, 1};
+    ih::Ref<GameManager> GM;
 
     void on_create() override;
     void on_activate() override { refresh(); }
