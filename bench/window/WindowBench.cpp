@@ -3,9 +3,13 @@
 // window session, and the start-up case runs the game program itself.
 //
 //   ironhouse_window_bench [--frames N] [--startup-runs N] [--only frame|startup]
+//                          [--tiers low,medium,high] [--shots DIR]
+//
+// --shots writes each frame case's last picture to DIR/TIER-WxH.png.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +44,16 @@ std::filesystem::path scratch_dir(const std::string& name) {
     return dir;
 }
 
+// Processor time of the whole process, every thread (the software renderer's too).
+double cpu_seconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
 // The shipped gym's six spots, every machine calling customers, after a minute of play.
-void frame_case(glm::ivec2 size, const char* quality, int frames) {
+void frame_case(glm::ivec2 size, const std::string& quality, int frames, const std::string& shots) {
     constexpr int warm_frames = 30;  // the first frames fill caches and grow buffers
     gymbench::Gym gym(6);
     gym.run(60.0);
@@ -51,12 +63,20 @@ void frame_case(glm::ivec2 size, const char* quality, int frames) {
     options.window_height = size.y;
     options.after = (warm_frames + frames) / 60.0;
     options.config_dir = config;
+    options.quality = quality;
+    if (!shots.empty())
+        options.screenshot = std::filesystem::path(shots) / (quality + "-" + std::to_string(size.x) + "x" + std::to_string(size.y) + ".png");
     std::vector<ih::FrameTiming> timings;
+    double cpu_start = 0.0, cpu_end = 0.0;
     timings.reserve(static_cast<size_t>(warm_frames + frames) + 4);
     {
         ih::Client client(options, gym.engine(), nullptr);
-        client.on_frame_timed = [&](const ih::FrameTiming& t) { timings.push_back(t); };
+        client.on_frame_timed = [&](const ih::FrameTiming& t) {
+            timings.push_back(t);
+            if (timings.size() == static_cast<size_t>(warm_frames)) cpu_start = cpu_seconds();
+        };
         client.play_loaded();
+        cpu_end = cpu_seconds();
     }
     std::filesystem::remove_all(config);
     if (timings.size() > static_cast<size_t>(warm_frames)) timings.erase(timings.begin(), timings.begin() + warm_frames);
@@ -68,9 +88,10 @@ void frame_case(glm::ivec2 size, const char* quality, int frames) {
         total += t.frame;
         drawing += t.drawing;
     }
-    std::printf("%-7s %5dx%-5d %6zu %10.2f %10.2f %10.3f %8.0f%% %8zu\n", quality ? quality : "default", size.x, size.y,
+    double cpu_ms = frame.empty() ? 0.0 : 1000.0 * (cpu_end - cpu_start) / static_cast<double>(frame.size());
+    std::printf("%-7s %5dx%-5d %6zu %10.2f %10.2f %10.3f %8.0f%% %9.1f %8zu\n", quality.c_str(), size.x, size.y,
                 frame.size(), percentile(frame, 0.5), percentile(frame, 0.95), percentile(logic, 0.5),
-                total > 0 ? 100.0 * drawing / total : 0.0, gym.walkers());
+                total > 0 ? 100.0 * drawing / total : 0.0, cpu_ms, gym.walkers());
     std::fflush(stdout);
 }
 
@@ -97,13 +118,13 @@ struct StartupRun {
 // Starts the game on the gym at 1280x720 with a fresh data folder, plays `seconds`, and reads
 // its start-up line as it comes.
 StartupRun run_game(const std::string& quality, double seconds) {
-    (void)quality;
     StartupRun run;
     auto data = scratch_dir("data");
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return run;
     std::vector<std::string> args = {IRONHOUSE_GAME, "--scene", "gym", "--size", "1280x720", "--after",
                                      std::to_string(seconds), "--data-dir", data.string(), "--log-level", "info"};
+    if (!quality.empty()) args.insert(args.end(), {"--quality", quality});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -161,7 +182,7 @@ void startup_case(const std::string& quality, int runs) {
     std::vector<double> rss;
     for (auto& r : all) rss.push_back(static_cast<double>(r.peak_rss_kib) / 1024.0);
     std::printf("%-7s exec to first gym frame %.0f ms (median of %d), resident %.0f MB (median peak over 1 s of play)\n  %s\n",
-                quality.empty() ? "default" : quality.c_str(), median.exec_to_first_frame_ms, runs, percentile(rss, 0.5),
+                quality.empty() ? "auto" : quality.c_str(), median.exec_to_first_frame_ms, runs, percentile(rss, 0.5),
                 median.line.c_str());
     std::fflush(stdout);
 }
@@ -170,32 +191,43 @@ void startup_case(const std::string& quality, int runs) {
 
 int main(int argc, char** argv) {
     int frames = 300, startup_runs = 5;
-    std::string only;
+    std::string only, shots;
+    std::vector<std::string> tiers = {"low", "medium", "high"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
         else if (a == "--startup-runs" && i + 1 < argc) startup_runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--only" && i + 1 < argc) only = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: ironhouse_window_bench [--frames N] [--startup-runs N] [--only frame|startup]\n");
+        else if (a == "--shots" && i + 1 < argc) shots = argv[++i];
+        else if (a == "--tiers" && i + 1 < argc) {
+            tiers.clear();
+            std::string list = argv[++i];
+            for (size_t from = 0; from <= list.size();) {
+                size_t comma = std::min(list.find(',', from), list.size());
+                if (comma > from) tiers.push_back(list.substr(from, comma - from));
+                from = comma + 1;
+            }
+        } else {
+            std::fprintf(stderr, "usage: ironhouse_window_bench [--frames N] [--startup-runs N] [--only frame|startup] "
+                                 "[--tiers low,medium,high] [--shots DIR]\n");
             return 2;
         }
     }
     ::signal(SIGPIPE, SIG_IGN);
-    const char* tiers[] = {nullptr};
     if (only.empty() || only == "frame") {
-        std::printf("Window frame, gym with customers walking (ms; drawing = scene, UI and buffer swap)\n");
-        std::printf("%-7s %11s %6s %10s %10s %10s %9s %8s\n", "tier", "size", "frames", "median", "p95", "logic",
-                    "drawing", "walkers");
+        std::printf("Window frame, gym with customers walking (ms; drawing = scene, UI and buffer swap; cpu = processor\n"
+                    "time of all threads per frame, the software renderer's included)\n");
+        std::printf("%-7s %11s %6s %10s %10s %10s %9s %9s %8s\n", "tier", "size", "frames", "median", "p95", "logic",
+                    "drawing", "cpu", "walkers");
         // No sound card is needed to draw; the start-up case below keeps the real device.
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080)})
-            for (const char* tier : tiers) frame_case(size, tier, frames);
+            for (const std::string& tier : tiers) frame_case(size, tier, frames, shots);
         ::unsetenv("SDL_AUDIODRIVER");
     }
     if (only.empty() || only == "startup") {
         std::printf("\nStart-up, --scene gym at 1280x720, fresh data folder\n");
-        for (const char* tier : tiers) startup_case(tier ? tier : "", startup_runs);
+        startup_case("", startup_runs);  // Auto, as a player starts it
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "app/desktop/Settings.h"
 #include "app/desktop/SettingsMenu.h"
+#include "app/render/RenderQuality.h"
 #include "platform/log/Log.h"
 #include "platform/ui/UiLayout.h"
 #include "support/ScreenShapes.h"
@@ -22,6 +23,7 @@ TEST(Settings, SaveThenLoadGivesTheSameSettings) {
     s.control_size = 1.2f;
     s.sound_volume = 0.0f;
     s.frame_rate_cap = FrameRateCap::Fps30;
+    s.quality = GraphicsQuality::Medium;
     s.fullscreen = true;
     s.window_width = 1600;
     s.window_height = 900;
@@ -44,6 +46,7 @@ TEST(Settings, BrokenFileIsReportedKeptAsideAndDefaultsUsed) {
         "[1, 2, 3]",                                  // not an object
         "{\"invert_look\": \"yes\"}",                 // wrong type
         "{\"frame_rate_cap\": 144}",                  // not a choice
+        "{\"quality\": \"ultra\"}",                    // not a tier
         "{\"window_width\": 1280.5}",                 // not whole
         "",                                           // empty
     };
@@ -95,6 +98,13 @@ TEST(SettingsMenu, RowsStepWithinTheirLimitsAndChoicesCycle) {
     EXPECT_EQ(s.frame_rate_cap, FrameRateCap::Fps30);
     adjust_setting(s, SettingRow::FrameCap, -1);
     EXPECT_EQ(s.frame_rate_cap, FrameRateCap::Display);
+    // Quality cycles Auto, Low, Medium, High and round, both ways.
+    adjust_setting(s, SettingRow::Quality, -1);
+    EXPECT_EQ(s.quality, GraphicsQuality::High);
+    EXPECT_EQ(setting_value(s, SettingRow::Quality), "High");
+    adjust_setting(s, SettingRow::Quality, +1);
+    adjust_setting(s, SettingRow::Quality, +1);
+    EXPECT_EQ(s.quality, GraphicsQuality::Low);
     adjust_setting(s, SettingRow::Invert, -1);
     EXPECT_TRUE(s.invert_look);
 }
@@ -149,7 +159,7 @@ TEST(SettingsMenu, ClicksLandOnTheRowsArrowsAndButtons) {
             auto hit = menu.hit({static_cast<float>(x), static_cast<float>(y)}, screen);
             if (hit && (seen.empty() || seen.back() != hit->row)) seen.push_back(hit->row);
         }
-    for (auto row : {SettingRow::Sensitivity, SettingRow::Invert, SettingRow::FrameCap, SettingRow::Fullscreen,
+    for (auto row : {SettingRow::Sensitivity, SettingRow::Invert, SettingRow::FrameCap, SettingRow::Quality, SettingRow::Fullscreen,
                      SettingRow::Pointer, SettingRow::NewGym, SettingRow::Resume, SettingRow::Quit})
         EXPECT_NE(std::find(seen.begin(), seen.end(), row), seen.end()) << setting_label(row);
     EXPECT_FALSE(menu.hit({2, 2}, screen));
@@ -191,6 +201,37 @@ TEST(SettingsMenu, ANewGymIsAskedForAgainBeforeItIsStarted) {
     menu.key(K::Right, s);
     EXPECT_EQ(menu.key(K::Activate, s), SettingsMenu::Action::NewGym);
     EXPECT_EQ(s, Settings{});
+}
+
+// Auto's test: the GL_RENDERER strings of CPU renderers, against real GPUs'.
+TEST(RenderQuality, SoftwareRenderersAreToldFromGpusByName) {
+    const std::pair<const char*, bool> renderers[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Mesa X11 Software Rasterizer", true},
+        {"Microsoft Basic Render Driver", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"Mali-G78", false},
+        {"", false},
+    };
+    for (auto [name, software] : renderers) EXPECT_EQ(is_software_renderer(name), software) << name;
+    // Each tier down is cheaper on some count and dearer on none.
+    RenderQuality low = RenderQuality::for_tier(QualityTier::Low), medium = RenderQuality::for_tier(QualityTier::Medium),
+                  high = RenderQuality::for_tier(QualityTier::High);
+    for (auto [cheap, dear] : {std::pair{low, medium}, std::pair{medium, high}}) {
+        EXPECT_LE(cheap.msaa_samples, dear.msaa_samples);
+        EXPECT_LE(cheap.shadow_size, dear.shadow_size);
+        EXPECT_LE(cheap.shadow_taps, dear.shadow_taps);
+        EXPECT_LE(cheap.round_segments, dear.round_segments);
+        EXPECT_TRUE(dear.shadow_every_frame || !cheap.shadow_every_frame);
+    }
+    EXPECT_EQ(low.msaa_samples, 0);
+    EXPECT_FALSE(low.shadow_every_frame);
+    EXPECT_GT(low.scene_pixels, 0);
+    EXPECT_EQ(high.scene_pixels, 0);
 }
 
 }  // namespace

@@ -92,14 +92,16 @@ bool is_dark(glm::ivec3 c) { return c.r < 90 && c.g < 90 && c.b < 100; }
 bool is_red(glm::ivec3 c) { return c.r > c.g + 80 && c.r > c.b + 80; }
 
 // The same picture on the desktop's OpenGL 3.3 and on OpenGL ES 3.0, the phones' graphics
-// (Mesa offers both under Xvfb).
+// (Mesa offers both under Xvfb), on the cheapest tier and on the multisampled one.
 TEST(WindowSmoke, DrawsTheSceneAndTheUiWhereTheyBelongOnBothGraphicsPaths) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    for (bool es : {false, true}) {
-        SCOPED_TRACE(es ? "OpenGL ES 3.0" : "OpenGL 3.3");
+    for (bool es : {false, true})
+        for (std::string tier : {"low", "high"}) {
+        SCOPED_TRACE(std::string(es ? "OpenGL ES 3.0, " : "OpenGL 3.3, ") + tier);
         test::TempDir dir;
         auto shot = dir.path() / "shot.png";
-        ASSERT_EQ(run_client(dir, shot, es ? "--opengl-es" : ""), 0) << test::read_file(dir.path() / "out.txt");
+        ASSERT_EQ(run_client(dir, shot, (es ? "--opengl-es --quality " : "--quality ") + tier), 0)
+            << test::read_file(dir.path() / "out.txt");
         std::string log = test::read_file(dir.path() / "ironhouse.log");
         EXPECT_EQ(log.find("Drawing with OpenGL ES 3.") != std::string::npos, es) << log;
         Picture pic = load(shot);
@@ -129,7 +131,7 @@ TEST(WindowSmoke, DrawsTheSceneAndTheUiWhereTheyBelongOnBothGraphicsPaths) {
         auto shadow = pic.at(800, 550);
         EXPECT_LT(shadow.r, floor.r - 30) << "shadow " << glm::to_string(shadow) << ", floor " << glm::to_string(floor);
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json")) << "a test run must not save settings";
-    }
+        }
 }
 
 TEST(WindowSmoke, WithoutASoundCardTheSoundLibraryKeepsOffTheConsole) {

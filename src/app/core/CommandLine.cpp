@@ -170,6 +170,14 @@ const std::vector<CommandLineFlag>& command_line_flags() {
          turn_on<&O::fullscreen>, true},
         {"--opengl-es", "", "", "draw with OpenGL ES 3.0, the phones' graphics, instead of OpenGL 3.3",
          turn_on<&O::opengl_es>, true},
+        {"--quality", "TIER", "auto, low, medium or high",
+         "graphics quality for this run: auto, low, medium or high (default: the settings menu's; auto is low on a "
+         "software renderer)",
+         [](O& o, S v) {
+             return one_of({"auto", "low", "medium", "high"}, v, "must be auto, low, medium or high",
+                           [&](int) { o.quality = v; });
+         },
+         true},
         {"--scene", "NAME|FILE.json", "a scene name or a .json file",
          "start in another scene: a name from the scenes folder or a .json file (for development; the game starts "
          "with the privacy-policy consent, then the gym)",

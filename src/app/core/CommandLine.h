@@ -34,6 +34,7 @@ struct Options {
     int window_height = 0;
     bool fullscreen = false;
     bool opengl_es = false;  // only an OpenGL ES 3.0 context, as on phones
+    std::string quality;              // auto, low, medium or high; empty: the settings' tier
     std::string scene;                // a scene name, or a .json file; empty: the gym
     std::filesystem::path screenshot;  // written after `after` seconds or at a script's end; then exit
     double after = -1.0;               // seconds of game time at 60 frames a second; < 0: play on

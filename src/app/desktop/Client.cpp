@@ -49,6 +49,7 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     settings_file_ = (options.config_dir.empty() ? engine.config().data_dir : options.config_dir) / "settings.json";
     settings_ = load_settings(settings_file_, engine.log());
     saved_settings_ = settings_;
+    applied_quality_setting_ = settings_.quality;
     std::error_code ec;
     if (!fixed_frames() && !std::filesystem::exists(settings_file_, ec)) save_settings_now();
 
@@ -65,7 +66,7 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     SDL_StopTextInput();  // SDL starts with text input on; the game asks for it when it shows a keyboard
     imgui_ = std::make_unique<ImGuiLayer>(window_->sdl(), window_->context(), window_->glsl_version(), engine.log(),
                                           [](const char* phase) { StartupTimes::mark(phase); });
-    scene_ = std::make_unique<SceneRenderer>(window_->dialect());
+    scene_ = std::make_unique<SceneRenderer>(window_->dialect(), quality_for(engine.log()));
     outline_ = std::make_unique<OutlineRenderer>(window_->dialect());
     ui_ = std::make_unique<UiRenderer>(imgui_->fonts());
     StartupTimes::mark("shaders");
@@ -97,7 +98,31 @@ void Client::save_settings_now() {
     if (save_settings(settings_file_, settings_, engine_.log())) saved_settings_ = settings_;
 }
 
+RenderQuality Client::quality_for(Log& log) {
+    GraphicsQuality wanted = settings_.quality;
+    if (auto forced = quality_from_string(options_.quality); forced && !quality_from_menu_) wanted = *forced;
+    // A software renderer draws every pixel on the CPU: it gets the tier made for that.
+    std::string renderer = window_->renderer();
+    QualityTier picked = is_software_renderer(renderer) ? QualityTier::Low : QualityTier::High;
+    menu_.set_auto_quality(to_string(picked));
+    switch (wanted) {
+        case GraphicsQuality::Low: picked = QualityTier::Low; break;
+        case GraphicsQuality::Medium: picked = QualityTier::Medium; break;
+        case GraphicsQuality::High: picked = QualityTier::High; break;
+        case GraphicsQuality::Auto: break;
+    }
+    log.info(std::string("Graphics quality ") + to_string(picked) + (wanted == GraphicsQuality::Auto ? " (auto)" : "") +
+             " on " + (renderer.empty() ? "an unnamed renderer" : renderer));
+    return RenderQuality::for_tier(picked);
+}
+
 void Client::settings_changed() {
+    if (scene_ && settings_.quality != applied_quality_setting_) {
+        quality_from_menu_ = true;
+        applied_quality_setting_ = settings_.quality;
+        RenderQuality q = quality_for(engine_.log());
+        if (q.tier != scene_->quality().tier) scene_->set_quality(q);
+    }
     if (window_ && settings_.fullscreen != window_->fullscreen()) window_->set_fullscreen(settings_.fullscreen);
     if (!fixed_frames()) save_settings_now();
 }

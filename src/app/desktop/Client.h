@@ -23,6 +23,7 @@
 namespace ih {
 
 class Engine;
+class Log;
 struct ScenarioScript;
 
 struct TypedPiece {
@@ -78,6 +79,9 @@ private:
     void set_app_paused(bool paused);
     void toggle_fullscreen();
     void settings_changed();
+    // The tier to draw with: --quality for this run until the menu changes it, else the
+    // setting; Auto asks the GL renderer's name. Logs the choice.
+    RenderQuality quality_for(Log& log);
     void save_settings_now();
 
     // ClientInput.cpp
@@ -156,6 +160,8 @@ private:
     uint64_t last_counter_ = 0;
     double real_seconds_ = 0.0;
     double draw_seconds_ = 0.0;  // spent in draw() this frame
+    GraphicsQuality applied_quality_setting_ = GraphicsQuality::Auto;
+    bool quality_from_menu_ = false;
 };
 
 }  // namespace ih

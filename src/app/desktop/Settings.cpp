@@ -61,6 +61,22 @@ const char* to_string(FrameRateCap cap) {
     return "display";
 }
 
+const char* to_string(GraphicsQuality quality) {
+    switch (quality) {
+        case GraphicsQuality::Low: return "low";
+        case GraphicsQuality::Medium: return "medium";
+        case GraphicsQuality::High: return "high";
+        case GraphicsQuality::Auto: break;
+    }
+    return "auto";
+}
+
+std::optional<GraphicsQuality> quality_from_string(const std::string& word) {
+    for (auto q : {GraphicsQuality::Auto, GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High})
+        if (word == to_string(q)) return q;
+    return std::nullopt;
+}
+
 Settings settings_from_json(const std::string& text) {
     json j = json::parse(text, nullptr, true, true);  // comments allowed, as in the scene files
     if (!j.is_object()) throw std::runtime_error("the file must hold one JSON object");
@@ -76,6 +92,11 @@ Settings settings_from_json(const std::string& text) {
         else if (*it == "60" || *it == 60) s.frame_rate_cap = FrameRateCap::Fps60;
         else if (*it == "display") s.frame_rate_cap = FrameRateCap::Display;
         else throw std::runtime_error("\"frame_rate_cap\" must be 30, 60 or \"display\"");
+    }
+    if (auto it = j.find("quality"); it != j.end()) {
+        auto q = it->is_string() ? quality_from_string(it->get<std::string>()) : std::nullopt;
+        if (!q) throw std::runtime_error("\"quality\" must be \"auto\", \"low\", \"medium\" or \"high\"");
+        s.quality = *q;
     }
     s.fullscreen = boolean(j, "fullscreen", s.fullscreen);
     s.next_step_pointer = boolean(j, "next_step_pointer", s.next_step_pointer);
@@ -93,6 +114,7 @@ std::string settings_to_json(const Settings& s) {
     j["sound_volume"] = tidy(s.sound_volume);
     if (s.frame_rate_cap == FrameRateCap::Display) j["frame_rate_cap"] = "display";
     else j["frame_rate_cap"] = s.frame_rate_cap == FrameRateCap::Fps30 ? 30 : 60;
+    j["quality"] = to_string(s.quality);
     j["fullscreen"] = s.fullscreen;
     j["next_step_pointer"] = s.next_step_pointer;
     j["window_width"] = s.window_width;

@@ -3,6 +3,7 @@
 // the game's save; these belong to this machine). A broken file is reported, set aside as
 // settings.json.broken and replaced by the defaults, so no setting can keep the game from starting.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace ih {
@@ -10,6 +11,8 @@ namespace ih {
 class Log;
 
 enum class FrameRateCap { Fps30, Fps60, Display };
+// The 3D view's quality tier; Auto takes Low on a software renderer and High on a GPU.
+enum class GraphicsQuality { Auto, Low, Medium, High };
 
 struct Settings {
     float look_sensitivity = 1.0f;    // multiplier, 0.2 to 3
@@ -18,6 +21,7 @@ struct Settings {
     float control_size = 1.0f;        // on-screen control scale, 0.6 to 1.6
     float sound_volume = 1.0f;        // 0 to 1, on top of the game's own volume
     FrameRateCap frame_rate_cap = FrameRateCap::Display;
+    GraphicsQuality quality = GraphicsQuality::Auto;
     bool fullscreen = false;
     bool next_step_pointer = true;    // mark what the next step needs
     int window_width = 1280;
@@ -35,6 +39,9 @@ struct SettingsLimits {
 // The frames per second a cap allows on a display of `refresh_rate` Hz.
 int frame_rate_limit(FrameRateCap cap, int refresh_rate);
 const char* to_string(FrameRateCap cap);
+// "auto", "low", "medium", "high": the file's and --quality's words.
+const char* to_string(GraphicsQuality quality);
+std::optional<GraphicsQuality> quality_from_string(const std::string& word);
 
 // Reads the file; a missing file gives the defaults quietly, a broken one the defaults with an
 // error line on `log` naming the file and what is wrong (the file is renamed, not lost).

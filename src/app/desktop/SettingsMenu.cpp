@@ -11,10 +11,10 @@ namespace ih {
 
 namespace {
 
-constexpr int value_rows = 8;
-constexpr int all_rows = 11;
+constexpr int value_rows = 9;
+constexpr int all_rows = 12;
 constexpr int new_gym_row = static_cast<int>(SettingRow::NewGym);
-constexpr float panel_w = 960, panel_h = 1030, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
+constexpr float panel_w = 960, panel_h = 1108, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
 
 struct Layout {
     float scale;
@@ -24,7 +24,7 @@ struct Layout {
 
 Layout layout_for(glm::ivec2 screen) {
     // The menu keeps its proportions and fits narrow windows too.
-    float scale = std::min(screen.y / 1080.0f, screen.x / (panel_w + 80.0f));
+    float scale = std::min(screen.y / (panel_h + 50.0f), screen.x / (panel_w + 80.0f));
     glm::vec2 size = glm::vec2(panel_w, panel_h) * scale;
     return {scale, (glm::vec2(screen) - size) * 0.5f};
 }
@@ -50,7 +50,9 @@ Box arrow_box(const Layout& l, int row, int direction) {
     float y = first_row + row * row_h;
     float right = panel_w - 60;
     float x = direction > 0 ? right - arrow_w : right - arrow_w * 2 - value_w;
-    return {l.px(x, y + 6), l.px(x + arrow_w, y + row_h - 14)};
+    // Nearly the row's height: with the quality row the panel is tall, and on a small screen
+    // its arrows must still be large enough to press.
+    return {l.px(x, y + 4), l.px(x + arrow_w, y + row_h - 8)};
 }
 
 // The question before a new gym: a smaller panel of its own, the safe answer on the left.
@@ -101,6 +103,11 @@ void adjust_setting(Settings& s, SettingRow row, int direction) {
             s.frame_rate_cap = static_cast<FrameRateCap>(i);
             break;
         }
+        case SettingRow::Quality: {
+            int i = (static_cast<int>(s.quality) + (direction < 0 ? 3 : 1)) % 4;
+            s.quality = static_cast<GraphicsQuality>(i);
+            break;
+        }
         case SettingRow::Fullscreen: s.fullscreen = !s.fullscreen; break;
         case SettingRow::Pointer: s.next_step_pointer = !s.next_step_pointer; break;
         case SettingRow::NewGym:
@@ -117,6 +124,7 @@ std::string setting_label(SettingRow row) {
         case SettingRow::ControlSize: return "On-screen control size";
         case SettingRow::Volume: return "Sound volume";
         case SettingRow::FrameCap: return "Frame rate cap";
+        case SettingRow::Quality: return "Graphics quality";
         case SettingRow::Fullscreen: return "Full screen";
         case SettingRow::Pointer: return "Point to the next step";
         case SettingRow::NewGym: return "Start a new gym";
@@ -138,6 +146,11 @@ std::string setting_value(const Settings& s, SettingRow row) {
         case SettingRow::ControlSize: return percent(s.control_size);
         case SettingRow::Volume: return s.sound_volume <= 0.0f ? "Muted" : percent(s.sound_volume);
         case SettingRow::FrameCap: return s.frame_rate_cap == FrameRateCap::Display ? "Display" : std::string(to_string(s.frame_rate_cap)) + " fps";
+        case SettingRow::Quality: {
+            std::string word = to_string(s.quality);
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+            return word;
+        }
         case SettingRow::Fullscreen: return s.fullscreen ? "On" : "Off";
         case SettingRow::Pointer: return s.next_step_pointer ? "On" : "Off";
         case SettingRow::NewGym:
@@ -310,7 +323,10 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
             list.AddRectFilled(iv(a.min), iv(a.max), lit ? IM_COL32(90, 110, 150, 255) : IM_COL32(60, 70, 90, 255), 16 * l.scale);
             centred_text(list, font, text, (a.min + a.max) * 0.5f, IM_COL32(255, 255, 255, 255), d < 0 ? "\xE2\x97\x80" : "\xE2\x96\xB6");
         }
-        centred_text(list, font, text, value_centre, IM_COL32(255, 255, 255, 255), setting_value(s, row));
+        std::string value = setting_value(s, row);
+        if (row == SettingRow::Quality && s.quality == GraphicsQuality::Auto && !auto_quality_.empty())
+            value += ": " + auto_quality_;
+        centred_text(list, font, text, value_centre, IM_COL32(255, 255, 255, 255), value);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/desktop/Settings.h"
@@ -15,7 +16,7 @@ namespace ih {
 
 class Fonts;
 
-enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Fullscreen, Pointer, NewGym, Resume, Quit };
+enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Quality, Fullscreen, Pointer, NewGym, Resume, Quit };
 
 // One step of a row's value in `direction` (-1 or +1); toggles and the cap cycle.
 void adjust_setting(Settings& s, SettingRow row, int direction);
@@ -41,6 +42,9 @@ public:
         confirming_ = false;
         selected_ = static_cast<int>(SettingRow::NewGym);
     }
+
+    // The tier Auto stands for on this machine, shown beside "Auto" ("Low").
+    void set_auto_quality(std::string tier) { auto_quality_ = std::move(tier); }
 
     Action click(glm::vec2 pixel, glm::ivec2 screen, Settings& s);
     Action key(Key key, Settings& s);
@@ -74,6 +78,7 @@ private:
     int selected_ = 0;
     bool confirming_ = false;
     bool confirm_yes_ = false;  // the question's selected button
+    std::string auto_quality_;
 };
 
 }  // namespace ih

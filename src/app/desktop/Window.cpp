@@ -12,7 +12,7 @@ namespace ih {
 namespace {
 
 struct Attempt {
-    int profile, major, minor, samples;
+    int profile, major, minor;
 };
 
 }  // namespace
@@ -22,22 +22,22 @@ Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool 
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // No multisampled window: the tiers that smooth edges draw the scene into a buffer of their
+    // own, so the tier can change while the game runs and Low pays nothing for it.
     const Attempt attempts[] = {
-        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 4},
-        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
-        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 4},
-        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0},
+        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
+        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
     };
     std::string failure;
-    for (const Attempt* at = es_only ? attempts + 2 : attempts; at != std::end(attempts); ++at) {
+    for (const Attempt* at = es_only ? attempts + 1 : attempts; at != std::end(attempts); ++at) {
         const Attempt& a = *at;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
         StartupTimes::mark("window");
         if (window_) {
@@ -104,6 +104,11 @@ float Window::display_density() const {
     glm::ivec2 window = window_size(), drawable = drawable_size();
     float hidpi = window.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(window.x) : 1.0f;
     return std::clamp(dpi * hidpi / 160.0f, 1.0f, 4.0f);
+}
+
+std::string Window::renderer() const {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
 }
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's SDL window with its OpenGL context: resizable, high-DPI aware, full screen on
-// request. Tries OpenGL 3.3 core first and OpenGL ES 3.0 after, with 4x multisampling when
-// the driver has it; `es_only` asks for OpenGL ES 3.0 alone, as a phone has.
+// request. Tries OpenGL 3.3 core first and OpenGL ES 3.0 after; `es_only` asks for OpenGL ES
+// 3.0 alone, as a phone has. The window itself is never multisampled (the renderer does that
+// where the quality tier asks for it).
 #include <SDL.h>
 
 #include <glm/glm.hpp>
@@ -38,6 +39,8 @@ public:
     bool fullscreen() const;
     void set_fullscreen(bool on);
     void swap() { SDL_GL_SwapWindow(window_); }
+    // GL_RENDERER: names a software renderer ("llvmpipe (LLVM 15.0.6, 256 bits)") or the GPU.
+    std::string renderer() const;
 
 private:
     SDL_Window* window_ = nullptr;

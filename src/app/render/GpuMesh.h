@@ -1,5 +1,6 @@
 #pragma once
-// A static triangle list on the GPU: position at attribute 0, normal at 1.
+// A static triangle list on the GPU: position at attribute 0, normal at 1. Corners that the
+// triangles share are stored once and indexed, so each is transformed once a draw.
 #include <vector>
 
 #include "app/render/Gl.h"
@@ -20,8 +21,8 @@ public:
     void draw() const;
 
 private:
-    GLuint vao_ = 0, vbo_ = 0;
-    GLsizei count_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLsizei count_ = 0;  // indices
 };
 
 }  // namespace ih

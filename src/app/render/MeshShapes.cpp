@@ -24,7 +24,7 @@ void revolve(std::vector<MeshVertex>& out, const std::vector<glm::vec4>& profile
             };
             MeshVertex v00 = vert(profile[r], a0), v01 = vert(profile[r], a1);
             MeshVertex v10 = vert(profile[r + 1], a0), v11 = vert(profile[r + 1], a1);
-            out.insert(out.end(), {v00, v10, v11, v00, v11, v01});
+            out.insert(out.end(), {v00, v11, v10, v00, v01, v11});
         }
     }
 }
@@ -32,6 +32,7 @@ void revolve(std::vector<MeshVertex>& out, const std::vector<glm::vec4>& profile
 void disc(std::vector<MeshVertex>& out, float y, float radius, float ny, int segments) {
     for (int s = 0; s < segments; ++s) {
         float a0 = 2 * pi * s / segments, a1 = 2 * pi * (s + 1) / segments;
+        if (ny < 0) std::swap(a0, a1);
         glm::vec3 n(0, ny, 0);
         out.insert(out.end(), {{{0, y, 0}, n},
                                {{std::sin(a0) * radius, y, std::cos(a0) * radius}, n},

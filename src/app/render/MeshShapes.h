@@ -1,6 +1,7 @@
 #pragma once
 // Triangle lists of the Mesh shapes, each filling the unit box (-0.5..0.5 on every axis; the
-// plane lies at y = 0 facing up). Drawn two-sided, so the winding does not matter.
+// plane lies at y = 0 facing up). The closed shapes wind counter-clockwise seen from outside,
+// so the renderer skips their far sides; the plane is drawn from both.
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace ih {
 
 namespace {
-
-constexpr int shadow_size = 2048;
 
 const char* lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -47,12 +47,24 @@ out vec4 frag;
 float lit_by_sun(vec3 n) {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.002 * (1.0 - clamp(dot(n, u_sun_dir), 0.0, 1.0));
+    // In shadow-map texels, so a coarser map gets the larger bias it needs against acne.
+    float bias = (0.0008 + 0.002 * (1.0 - clamp(dot(n, u_sun_dir), 0.0, 1.0))) * u_texel * 2048.0;
+    float depth = p.z - bias;
+#if SHADOW_TAPS == 1
+    return texture(u_shadow, vec3(p.xy, depth));
+#elif SHADOW_TAPS == 4
+    float sum = 0.0;
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            sum += texture(u_shadow, vec3(p.xy + (vec2(float(x), float(y)) - 0.5) * u_texel, depth));
+    return sum / 4.0;
+#else
     float sum = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
-            sum += texture(u_shadow, vec3(p.xy + vec2(float(x), float(y)) * u_texel, p.z - bias));
+            sum += texture(u_shadow, vec3(p.xy + vec2(float(x), float(y)) * u_texel, depth));
     return sum / 9.0;
+#endif
 }
 
 void main() {
@@ -60,18 +72,30 @@ void main() {
     vec3 to_eye = u_camera - v_world;
     // Drawn two-sided: light the side that faces the eye.
     if (dot(n, to_eye) < 0.0) n = -n;
-    vec3 base = pow(u_color.rgb, vec3(2.2));
+    vec3 base = u_color.rgb;  // linear already
     float sun = max(dot(n, u_sun_dir), 0.0) * lit_by_sun(n);
     vec3 ambient = mix(u_ground_color, u_sky_color, n.y * 0.5 + 0.5);
     // Cheap contact darkening: walls and furniture get darker toward the floor.
     float ao = mix(0.72, 1.0, clamp(v_world.y / 0.9, 0.0, 1.0));
     ao = mix(ao, 1.0, clamp(n.y, 0.0, 1.0));
     vec3 h = normalize(u_sun_dir + normalize(to_eye));
-    float shine = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sun;
+    // The 32nd power by squaring: the same highlight as pow(), far cheaper on a CPU renderer.
+    float shine = max(dot(n, h), 0.0);
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine * 0.12 * sun;
     vec3 color = base * (ambient * ao + u_sun_color * sun) + vec3(shine);
+#if PLAIN
+    float fog = clamp((length(to_eye) - 35.0) / 105.0, 0.0, 1.0);
+    color = mix(color, u_fog_color, fog);
+    frag = vec4(sqrt(color), u_color.a);  // gamma 2 for 2.2: a shade lighter, much cheaper
+#else
     float fog = smoothstep(35.0, 140.0, length(to_eye));
     color = mix(color, u_fog_color, fog);
     frag = vec4(pow(color, vec3(1.0 / 2.2)), u_color.a);
+#endif
 }
 )";
 
@@ -92,7 +116,7 @@ out vec2 v_ndc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_ndc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: behind everything drawn
 }
 )";
 
@@ -110,49 +134,182 @@ void main() {
     vec3 horizon = vec3(0.80, 0.87, 0.94);
     vec3 ground = vec3(0.52, 0.53, 0.55);
     vec3 color = up >= 0.0 ? mix(horizon, zenith, pow(up, 0.55)) : mix(horizon, ground, pow(-up, 0.4));
+#if !PLAIN
     float sun = max(dot(dir, u_sun_dir), 0.0);
     color += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.18);
+#endif
     frag = vec4(color, 1.0);
 }
 )";
 
 glm::vec3 linear(float r, float g, float b) { return {std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f)}; }
 
+std::string defines(const RenderQuality& q) {
+    return "#define SHADOW_TAPS " + std::to_string(q.shadow_taps) + "\n#define PLAIN " + (q.plain_fog_and_sky ? "1" : "0") + "\n";
+}
+
+// Folds every shadow caster's shape and matrix into one number: equal numbers, equal shadows.
+uint64_t caster_signature(const SceneItems& items, const glm::mat4& light) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t size) {
+        auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    mix(&light[0][0], sizeof light);
+    for (auto& m : items.meshes) {
+        if (!m.casts_shadow || m.color.a <= 0.0f) continue;
+        mix(&m.shape, sizeof m.shape);
+        mix(&m.matrix[0][0], sizeof m.matrix);
+    }
+    return h;
+}
+
 }  // namespace
 
-SceneRenderer::SceneRenderer(const GlslDialect& dialect) {
-    lit_.build(dialect, "lit", lit_vertex, lit_fragment);
+SceneRenderer::SceneRenderer(const GlslDialect& dialect, const RenderQuality& quality) : dialect_(dialect) {
     depth_.build(dialect, "depth", depth_vertex, depth_fragment);
-    sky_.build(dialect, "sky", sky_vertex, sky_fragment);
     particles_.init(dialect);
     texts_.init(dialect);
     shapes_.emplace(Shape::Box, GpuMesh(box_vertices()));
     shapes_.emplace(Shape::Plane, GpuMesh(plane_vertices()));
-    shapes_.emplace(Shape::Cylinder, GpuMesh(cylinder_vertices(32)));
-    shapes_.emplace(Shape::Sphere, GpuMesh(sphere_vertices(32, 18)));
     glGenVertexArrays(1, &sky_vao_);
-
-    glGenTextures(1, &shadow_tex_);
-    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadow_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // High and from the side, so walls cast short shadows and machines stand on theirs.
     sun_dir_ = glm::normalize(glm::vec3(0.45f, 1.0f, -0.3f));
+    set_quality(quality);
+}
+
+void SceneRenderer::set_quality(const RenderQuality& quality) {
+    bool first = !lit_.id();
+    if (first || quality.shadow_taps != quality_.shadow_taps || quality.plain_fog_and_sky != quality_.plain_fog_and_sky) {
+        std::string d = defines(quality);
+        lit_.build(dialect_, "lit", d + lit_vertex, d + lit_fragment);
+        sky_.build(dialect_, "sky", d + sky_vertex, d + sky_fragment);
+    }
+    if (first || quality.shadow_size != quality_.shadow_size) {
+        if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+        glGenTextures(1, &shadow_tex_);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, quality.shadow_size, quality.shadow_size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (first || quality.round_segments != quality_.round_segments) {
+        int n = std::max(quality.round_segments, 8);
+        shapes_.erase(Shape::Cylinder);
+        shapes_.erase(Shape::Sphere);
+        shapes_.emplace(Shape::Cylinder, GpuMesh(cylinder_vertices(n)));
+        shapes_.emplace(Shape::Sphere, GpuMesh(sphere_vertices(n, n / 2 + 2)));
+        capsules_.clear();
+    }
+    if (quality.msaa_samples != quality_.msaa_samples) release_target();
+    quality_ = quality;
+    shadow_valid_ = false;
+}
+
+void SceneRenderer::release_target() {
+    if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
+    if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
+    GLuint buffers[] = {target_colour_, target_depth_, resolve_colour_};
+    for (GLuint b : buffers)
+        if (b) glDeleteRenderbuffers(1, &b);
+    target_fbo_ = resolve_fbo_ = target_colour_ = target_depth_ = resolve_colour_ = 0;
+    target_size_ = glm::ivec2(0);
+    target_samples_ = 0;
+}
+
+glm::ivec2 SceneRenderer::scene_size(glm::ivec2 viewport) const {
+    if (quality_.scene_pixels <= 0) return viewport;
+    float area = static_cast<float>(viewport.x) * static_cast<float>(viewport.y);
+    float scale = std::sqrt(static_cast<float>(quality_.scene_pixels) / std::max(area, 1.0f));
+    if (scale >= 0.999f) return viewport;
+    return glm::max(glm::ivec2(glm::vec2(viewport) * scale + 0.5f), glm::ivec2(1));
+}
+
+bool SceneRenderer::bind_target(glm::ivec2 size) {
+    int wanted = quality_.msaa_samples;
+    if (wanted <= 0 && size == window_size_) {
+        release_target();
+        return false;
+    }
+    if (target_fbo_ && size == target_size_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
+        return true;
+    }
+    release_target();
+    GLsizei samples = 0;
+    if (wanted > 1) {
+        GLint max_samples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+        samples = std::min(wanted, static_cast<int>(max_samples));
+        if (samples <= 1) samples = 0;
+    }
+    if (samples == 0 && size == window_size_) return false;
+    auto storage = [&](GLuint& rb, GLenum format, GLsizei n) {
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (n > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, size.x, size.y);
+        else glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
+    };
+    storage(target_colour_, GL_RGBA8, samples);
+    storage(target_depth_, GL_DEPTH_COMPONENT24, samples);
+    bool ok = true;
+    if (samples > 0) {
+        storage(resolve_colour_, GL_RGBA8, 0);
+        glGenFramebuffers(1, &resolve_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_colour_);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glGenFramebuffers(1, &target_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_depth_);
+    if (!ok || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // This driver cannot: draw straight into the window rather than not at all.
+        release_target();
+        quality_.msaa_samples = 0;
+        quality_.scene_pixels = 0;
+        return false;
+    }
+    target_size_ = size;
+    target_samples_ = samples;
+    return true;
+}
+
+void SceneRenderer::resolve_target(GLuint window_fbo) {
+    GLuint from = target_fbo_;
+    if (target_samples_ > 0) {
+        // Through a plain buffer of the same size and format: OpenGL ES resolves only between
+        // equal ones.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+        glBlitFramebuffer(0, 0, target_size_.x, target_size_.y, 0, 0, target_size_.x, target_size_.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        from = resolve_fbo_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_fbo);
+    bool scaled = target_size_ != window_size_;
+    glBlitFramebuffer(0, 0, target_size_.x, target_size_.y, 0, 0, window_size_.x, window_size_.y, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, window_fbo);
+    glViewport(0, 0, window_size_.x, window_size_.y);
 }
 
 SceneRenderer::~SceneRenderer() {
+    release_target();
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
@@ -162,8 +319,10 @@ const GpuMesh& SceneRenderer::mesh_for(const MeshItem& item) {
     if (item.shape != Shape::Capsule) return shapes_.at(item.shape);
     int key = static_cast<int>(std::lround(std::min(item.capsule_ratio, 20.0f) * 10.0f));
     auto it = capsules_.find(key);
-    if (it == capsules_.end())
-        it = capsules_.emplace(key, GpuMesh(capsule_vertices(0.5f, key / 10.0f, 32, 8))).first;
+    if (it == capsules_.end()) {
+        int n = std::max(quality_.round_segments, 8);
+        it = capsules_.emplace(key, GpuMesh(capsule_vertices(0.5f, key / 10.0f, n, n / 4))).first;
+    }
     return it->second;
 }
 
@@ -188,31 +347,51 @@ void SceneRenderer::draw_meshes(const SceneItems& items, const Shader& shader, b
     GLint u_model = shader.uniform("u_model");
     GLint u_normal = shader.uniform("u_normal_matrix");
     GLint u_color = shader.uniform("u_color");
-    std::vector<const MeshItem*> order;
+    std::vector<const MeshItem*>& order = order_;
+    order.clear();
     for (auto& m : items.meshes) {
         if (shadow_pass ? !m.casts_shadow : (m.color.a < 0.999f) != transparent) continue;
         if (m.color.a <= 0.0f) continue;
         order.push_back(&m);
     }
-    if (transparent) {
-        // Far to near, so see-through things blend over what is behind them.
-        auto dist = [&](const MeshItem* m) { return glm::length(0.5f * (m->bounds_min + m->bounds_max) - camera); };
-        std::sort(order.begin(), order.end(), [&](auto* a, auto* b) { return dist(a) > dist(b); });
+    if (!shadow_pass) {
+        // See-through things far to near, so they blend over what is behind them; solid ones
+        // near to far, so what is hidden fails the depth test before it is shaded.
+        auto dist = [&](const MeshItem* m) {
+            glm::vec3 d = 0.5f * (m->bounds_min + m->bounds_max) - camera;
+            return glm::dot(d, d);
+        };
+        if (transparent) std::sort(order.begin(), order.end(), [&](auto* a, auto* b) { return dist(a) > dist(b); });
+        else std::sort(order.begin(), order.end(), [&](auto* a, auto* b) { return dist(a) < dist(b); });
     }
+    // The far side of a closed shape is hidden by its near side: culled, it is never shaded.
+    int culling = -1;  // 0 off, 1 counter-clockwise in front, 2 clockwise (mirrored by the matrix or the view)
     for (const MeshItem* m : order) {
+        int cull = 0;
+        if (!shadow_pass && m->shape != Shape::Plane)
+            cull = (glm::determinant(glm::mat3(m->matrix)) < 0.0f) != view_mirrored_ ? 2 : 1;
+        if (cull != culling) {
+            if (cull == 0) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            if (cull != 0) glFrontFace(cull == 1 ? GL_CCW : GL_CW);
+            culling = cull;
+        }
         glUniformMatrix4fv(u_model, 1, GL_FALSE, &m->matrix[0][0]);
         if (!shadow_pass) {
             glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m->matrix)));
             glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
-            glUniform4f(u_color, m->color.r, m->color.g, m->color.b, m->color.a);
+            glm::vec3 c = linear(m->color.r, m->color.g, m->color.b);
+            glUniform4f(u_color, c.r, c.g, c.b, m->color.a);
         }
         mesh_for(*m).draw();
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::render_shadow_map(const SceneItems& items, const glm::mat4& light_view_proj) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, shadow_size, shadow_size);
+    glViewport(0, 0, quality_.shadow_size, quality_.shadow_size);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -232,23 +411,31 @@ void SceneRenderer::render(const SceneItems& items, const CameraView& camera, gl
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    glm::mat4 light = fit_light(items, camera.position);
-    render_shadow_map(items, light);
+    // A shadow map kept across frames covers a fixed stretch around the camera that moves in
+    // steps, so walking about does not redraw it every frame.
+    glm::vec3 fit_centre = camera.position;
+    if (!quality_.shadow_every_frame) fit_centre = glm::floor(camera.position / 8.0f) * 8.0f + 4.0f;
+    glm::mat4 light = fit_light(items, fit_centre);
+    uint64_t signature = quality_.shadow_every_frame ? 0 : caster_signature(items, light);
+    if (quality_.shadow_every_frame || !shadow_valid_ || signature != shadow_signature_) {
+        render_shadow_map(items, light);
+        shadow_signature_ = signature;
+        shadow_valid_ = true;
+    }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(default_fbo));
-    glViewport(0, 0, viewport.x, viewport.y);
+    window_size_ = viewport;
+    glm::ivec2 size = scene_size(viewport);
+    bool offscreen = bind_target(size);
+    if (!offscreen) {
+        size = viewport;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(default_fbo));
+    }
+    glViewport(0, 0, size.x, size.y);
     glClearColor(0.8f, 0.87f, 0.94f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 view_proj = camera.projection * camera.view;
-
-    glDepthMask(GL_FALSE);
-    sky_.use();
-    glm::mat4 inverse = glm::inverse(view_proj);
-    glUniformMatrix4fv(sky_.uniform("u_inverse_view_proj"), 1, GL_FALSE, &inverse[0][0]);
-    glUniform3fv(sky_.uniform("u_sun_dir"), 1, &sun_dir_[0]);
-    glBindVertexArray(sky_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
+    // The engine's world is left-handed and the view mirrors it into GL's: that turns windings.
+    view_mirrored_ = glm::determinant(glm::mat3(camera.view)) < 0.0f;
 
     lit_.use();
     glUniformMatrix4fv(lit_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
@@ -263,14 +450,24 @@ void SceneRenderer::render(const SceneItems& items, const CameraView& camera, gl
     glUniform3fv(lit_.uniform("u_sky_color"), 1, &sky[0]);
     glUniform3fv(lit_.uniform("u_ground_color"), 1, &ground[0]);
     glUniform3fv(lit_.uniform("u_fog_color"), 1, &fog[0]);
-    glUniform1f(lit_.uniform("u_texel"), 1.0f / shadow_size);
+    glUniform1f(lit_.uniform("u_texel"), 1.0f / static_cast<float>(quality_.shadow_size));
     glUniform1i(lit_.uniform("u_shadow"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     draw_meshes(items, lit_, false, false, camera.position);
+
+    // The sky after the solid things, at the far plane: only the pixels it shows are shaded.
+    glDepthMask(GL_FALSE);
+    sky_.use();
+    glm::mat4 inverse = glm::inverse(view_proj);
+    glUniformMatrix4fv(sky_.uniform("u_inverse_view_proj"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(sky_.uniform("u_sun_dir"), 1, &sun_dir_[0]);
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    lit_.use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     draw_meshes(items, lit_, false, true, camera.position);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -280,6 +477,7 @@ void SceneRenderer::render(const SceneItems& items, const CameraView& camera, gl
     particles_.draw(items.particles, view_proj, camera.right, camera.up);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    if (offscreen) resolve_target(static_cast<GLuint>(default_fbo));
 }
 
 }  // namespace ih

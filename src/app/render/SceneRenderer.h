@@ -3,10 +3,13 @@
 // sky/ground ambient, then particles and world labels, through the active camera.
 #include <glm/glm.hpp>
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/render/GpuMesh.h"
 #include "app/render/Particles.h"
+#include "app/render/RenderQuality.h"
 #include "app/render/SceneGather.h"
 #include "app/render/Shader.h"
 #include "app/render/WorldText.h"
@@ -25,8 +28,12 @@ struct CameraView {
 
 class SceneRenderer {
 public:
-    explicit SceneRenderer(const GlslDialect& dialect);
+    SceneRenderer(const GlslDialect& dialect, const RenderQuality& quality);
     ~SceneRenderer();
+
+    // Rebuilds only what the new tier changes (its shader variant, the shadow map's size).
+    void set_quality(const RenderQuality& quality);
+    const RenderQuality& quality() const { return quality_; }
 
     // Draws into the current framebuffer, `viewport` pixels large.
     void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas);
@@ -38,6 +45,23 @@ private:
     void draw_meshes(const SceneItems& items, const Shader& shader, bool shadow_pass, bool transparent, glm::vec3 camera);
     const GpuMesh& mesh_for(const MeshItem& item);
     glm::mat4 fit_light(const SceneItems& items, glm::vec3 camera) const;
+    // The 3D view's pixels for a window `viewport` large: fewer where the tier scales it down.
+    glm::ivec2 scene_size(glm::ivec2 viewport) const;
+    // A multisampled or scaled-down view is drawn into a buffer of its own and then resolved
+    // (and stretched) into the window's; false when it is drawn straight into the window.
+    bool bind_target(glm::ivec2 size);
+    void resolve_target(GLuint window_fbo);
+    void release_target();
+
+    GlslDialect dialect_;
+    RenderQuality quality_;
+    bool shadow_valid_ = false;
+    uint64_t shadow_signature_ = 0;
+    GLuint target_fbo_ = 0, target_colour_ = 0, target_depth_ = 0, resolve_fbo_ = 0, resolve_colour_ = 0;
+    glm::ivec2 target_size_{0}, window_size_{0};
+    int target_samples_ = 0;
+    bool view_mirrored_ = false;
+    std::vector<const MeshItem*> order_;
 
     Shader lit_, depth_, sky_;
     std::map<Shape, GpuMesh> shapes_;

@@ -31,6 +31,7 @@ Shader::~Shader() {
 void Shader::build(const GlslDialect& dialect, const std::string& name, const std::string& vertex, const std::string& fragment) {
     GLuint vs = compile(GL_VERTEX_SHADER, dialect.header() + vertex, name);
     GLuint fs = compile(GL_FRAGMENT_SHADER, dialect.header() + fragment, name);
+    if (program_) glDeleteProgram(program_);  // rebuilt for another quality tier
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);

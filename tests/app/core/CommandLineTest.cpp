@@ -99,10 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         Flags{"AdsMissing", {"--ads"}, "--ads needs fill or nofill", {}},
         // the window's flags
         Flags{"WindowFlags",
-              {"--size", "1280x720", "--fullscreen", "--opengl-es", "--scene", "tests/scenes/doorway.json", "--screenshot",
-               "out.png", "--after", "2.5", "--press-at", "100,200", "--press-at", "5.5,6@1.25"},
+              {"--size", "1280x720", "--fullscreen", "--opengl-es", "--quality", "medium", "--scene", "tests/scenes/doorway.json",
+               "--screenshot", "out.png", "--after", "2.5", "--press-at", "100,200", "--press-at", "5.5,6@1.25"},
               "", [](const Options& o) {
-                  return o.window_width == 1280 && o.window_height == 720 && o.fullscreen && o.opengl_es &&
+                  return o.window_width == 1280 && o.window_height == 720 && o.fullscreen && o.opengl_es && o.quality == "medium" &&
                          o.scene == "tests/scenes/doorway.json" && o.screenshot == "out.png" && same(o.after, 2.5) &&
                          o.presses.size() == 2 && same(o.presses[0].x, 100) && same(o.presses[0].y, 200) &&
                          same(o.presses[0].at, 0.5) && same(o.presses[1].x, 5.5) && same(o.presses[1].at, 1.25);
@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         Flags{"TouchTimeJunk", {"--after", "1", "--touch", "down,1,10,20@x"}, "down|move|up", {}},
         Flags{"HeadlessTouch", {"--headless", "--scenario", "a.scn", "--touch", "down,1,10,20"}, "not --headless", {}},
         Flags{"HeadlessOpenGlEs", {"--headless", "--scenario", "a.scn", "--opengl-es"}, "not --headless", {}},
+        Flags{"QualityBad", {"--quality", "ultra"}, "--quality must be auto, low, medium or high, got \"ultra\"", {}},
+        Flags{"HeadlessQuality", {"--headless", "--scenario", "a.scn", "--quality", "low"}, "not --headless", {}},
         Flags{"SceneEmpty", {"--scene", ""}, "--scene needs", {}},
         Flags{"HeadlessSize", {"--headless", "--scenario", "a.scn", "--size", "800x600"}, "not --headless", {}},
         Flags{"HeadlessScene", {"--headless", "--scenario", "a.scn", "--scene", "gym"}, "not --headless", {}}),
@@ -161,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, UsageNamesTheWindowFlags) {
     std::string usage = usage_text();
-    for (const char* flag : {"--size", "--fullscreen", "--opengl-es", "--scene", "--screenshot", "--after", "--press-at",
+    for (const char* flag : {"--size", "--fullscreen", "--opengl-es", "--quality", "--scene", "--screenshot", "--after", "--press-at",
                              "--touch", "--autoplay", "--ads"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }

@@ -1,0 +1,49 @@
+#include "app/render/RenderQuality.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace ih {
+
+RenderQuality RenderQuality::for_tier(QualityTier tier) {
+    RenderQuality q;
+    q.tier = tier;
+    switch (tier) {
+        case QualityTier::Low:
+            q.msaa_samples = 0;
+            q.shadow_taps = 4;
+            q.shadow_every_frame = false;
+            q.plain_fog_and_sky = true;
+            q.round_segments = 16;
+            q.scene_pixels = 1280 * 720;
+            break;
+        case QualityTier::Medium:
+            q.msaa_samples = 0;
+            q.shadow_taps = 4;
+            q.shadow_every_frame = false;
+            q.round_segments = 24;
+            break;
+        case QualityTier::High: break;
+    }
+    return q;
+}
+
+bool is_software_renderer(std::string_view renderer) {
+    std::string lower(renderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast", "microsoft basic render"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+const char* to_string(QualityTier tier) {
+    switch (tier) {
+        case QualityTier::Low: return "Low";
+        case QualityTier::Medium: return "Medium";
+        case QualityTier::High: break;
+    }
+    return "High";
+}
+
+}  // namespace ih
