@@ -62,13 +62,14 @@ GameManager::~GameManager() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::string GameManager::counter_key(int kind) const {
+const std::string& GameManager::counter_key(int kind) const {
+    static const std::string none;
     switch (kind) {
         case 0: return DumbellPref;
         case 1: return CyclePref;
         case 2: return TreadMillPref;
         case 3: return LatMachinePref;
-        default: return "";
+        default: return none;
     }
 }
 

@@ -83,7 +83,7 @@ public:
 
     // The owned-item counter key of an equipment kind (0 dumbbell, 1 cycle, 2 treadmill,
     // 3 lat machine); empty for any other kind.
-    std::string counter_key(int kind) const;
+    const std::string& counter_key(int kind) const;
 
 private:
     // The task guide whose label the restore writes: the guide's Instance, taken at the clean-up

@@ -45,7 +45,7 @@ void RaycastFromCamera::on_frame() {
     hide_action_button();
     if (hit) {
         ih::SceneObject& obj = hit->collider->object();
-        engine().log().info("Ray hit object: " + obj.name);
+        engine().log().info("Ray hit object: ", obj.name);
         HandleTheGame(obj.tag, obj.ref());
     } else {
         engine().log().info("Ray didn't hit anything.");

@@ -12,19 +12,32 @@ namespace ih {
 
 const char* to_string(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
 
-void Log::write(LogLevel level, std::string text) {
+void Log::write(LogLevel level, std::string_view text, std::string_view more) {
     std::lock_guard lock(mutex_);
-    LogLine line{level, std::move(text)};
-    // Index loop: a sink may log or add a sink, which must not invalidate the walk.
-    for (std::size_t i = 0; i < sinks_.size(); ++i) {
-        Sink sink = sinks_[i].sink;
-        sink(line);
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(depth_);
+    LogLine nested;
+    LogLine& line = depth_ == 1 ? line_ : nested;
+    line.level = level;
+    line.text.assign(text);
+    line.text.append(more);
+    // By id, not by place: a sink may log, add a sink or take one off (itself too) meanwhile.
+    // Ids only grow, so the next sink is the first with a larger id.
+    for (std::size_t i = 0; i < sinks_.size();) {
+        int id = sinks_[i].id;
+        std::shared_ptr<Sink> sink = sinks_[i].sink;  // kept alive should it remove itself
+        (*sink)(line);
+        i = 0;
+        while (i < sinks_.size() && sinks_[i].id <= id) ++i;
     }
 }
 
 int Log::add_sink(Sink sink) {
     std::lock_guard lock(mutex_);
-    sinks_.push_back({next_id_, std::move(sink)});
+    sinks_.push_back({next_id_, std::make_shared<Sink>(std::move(sink))});
     return next_id_++;
 }
 

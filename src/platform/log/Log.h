@@ -27,10 +27,11 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
-    // By value: a line built for the call moves into the log without another copy.
-    void info(std::string text) { write(LogLevel::Info, std::move(text)); }
-    void error(std::string text) { write(LogLevel::Error, std::move(text)); }
-    void write(LogLevel level, std::string text);
+    // The line is `text` followed by `more`, put together in a buffer the log keeps, so a line
+    // written every frame (the look ray's) allocates nothing once the buffer is large enough.
+    void info(std::string_view text, std::string_view more = {}) { write(LogLevel::Info, text, more); }
+    void error(std::string_view text, std::string_view more = {}) { write(LogLevel::Error, text, more); }
+    void write(LogLevel level, std::string_view text, std::string_view more = {});
 
     // Returns an id for remove_sink; sinks are called in the order they were added.
     int add_sink(Sink sink);
@@ -40,10 +41,12 @@ private:
     friend class LogCapture;
     struct Entry {
         int id;
-        Sink sink;
+        std::shared_ptr<Sink> sink;  // shared, not copied, while a line goes round
     };
     std::vector<Entry> sinks_;
     int next_id_ = 1;
+    LogLine line_{LogLevel::Info, {}};
+    int depth_ = 0;  // a sink that logs gets a line of its own
     // Recursive: a sink may itself log.
     mutable std::recursive_mutex mutex_;
 };

@@ -698,7 +698,7 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
     return std::unique_ptr<Store>(new Store(std::move(state)));
 }
 
-int32_t Store::read_int(const std::string& key) const {
+int32_t Store::read_int(std::string_view key) const {
     auto it = state_->ints.find(key);
     return it == state_->ints.end() ? 0 : it->second;
 }

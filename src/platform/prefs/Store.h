@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ih {
@@ -41,7 +42,7 @@ public:
 
     // A write that fails throws StoreError saying what was not saved; memory and file keep the
     // values of the last successful commit.
-    int32_t read_int(const std::string& key) const;         // missing -> 0
+    int32_t read_int(std::string_view key) const;           // missing -> 0
     void write_int(const std::string& key, int32_t value);
     std::string read_string(const std::string& key) const;  // missing -> ""
     void write_string(const std::string& key, const std::string& value);

@@ -1,5 +1,5 @@
 // The log's sinks: the file keeps every line and rolls over instead of growing for ever; text
-// from outside cannot break a line or forge one.
+// from outside cannot break a line or forge one; sinks that log or leave do not garble a line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,24 @@ TEST(LogFile, ARefusedAddressCannotForgeALine) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
     EXPECT_NE(text.find(" error Refused to open the address \"https://ironhouse.example/\\r\\nforged\""), std::string::npos)
         << text;
+}
+
+// The log reuses one buffer for its lines: a sink that logs, or takes itself off while a line
+// goes round, must leave every other sink the line it was given.
+TEST(Log, SinksThatLogOrLeaveMidLineLeaveTheOthersTheirLine) {
+    Log log;
+    std::vector<std::string> seen;
+    int self = 0;
+    log.add_sink([&](const LogLine& line) {
+        if (line.text == "outer") log.info("inner from ", "the first sink");
+    });
+    self = log.add_sink([&](const LogLine& line) {
+        if (line.text == "outer") log.remove_sink(self);
+    });
+    log.add_sink([&](const LogLine& line) { seen.push_back(line.text); });
+    log.info("out", "er");
+    log.error("after");
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner from the first sink", "outer", "after"}));
 }
 
 }  // namespace
