@@ -2,7 +2,9 @@
 
 #include "core/GameManager.h"
 #include "core/GuideProgressTicks.h"
+#include "core/MilestoneMoment.h"
 #include "core/NextStepPointer.h"
+#include "core/TickPop.h"
 #include "core/TaskHandler.h"
 #include "customers/AiHandler.h"
 #include "customers/LineTrigger.h"
@@ -10,6 +12,7 @@
 #include "customers/RegisterManager.h"
 #include "customers/Registerinfo.h"
 #include "economy/BuyManager.h"
+#include "economy/CoinChangeFloat.h"
 #include "economy/CoinManager.h"
 #include "economy/InventoryManager.h"
 #include "economy/ItemPurchasePanel.h"
@@ -42,6 +45,9 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<TaskHandler>();
     types.add<GuideProgressTicks>();
     types.add<NextStepPointer>();
+    types.add<MilestoneMoment>();
+    types.add<TickPop>();
+    types.add<CoinChangeFloat>();
     types.add<RaycastFromCamera>();
     types.add<TrashManager>();
     types.add<MyEvents>();

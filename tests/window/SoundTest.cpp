@@ -9,7 +9,7 @@ namespace {
 
 TEST(SoundBank, EveryEffectIsShortAudibleAndInRange) {
     SoundBank bank(44100);
-    for (const char* name : {"coin", "pickup", "door", "click"}) {
+    for (const char* name : {"coin", "pickup", "door", "press", "tick", "fanfare", "click"}) {
         const Samples& s = bank.get(name);
         EXPECT_GT(s.size(), 44100u / 50) << name;
         EXPECT_LT(s.size(), 44100u) << name;  // an effect, not a tune

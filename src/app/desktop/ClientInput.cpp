@@ -138,6 +138,9 @@ void Client::handle_menu_action(SettingsMenu::Action action) {
 void Client::pointer_press(glm::vec2 pixel, bool from_touch) {
     glm::ivec2 size = window_->drawable_size();
     if (mode_ == InputMode::Menu) {
+        // The menu's buttons are heard like the game's.
+        bool on_button = menu_.confirming() ? menu_.confirm_hit(pixel, size).has_value() : menu_.hit(pixel, size).has_value();
+        if (on_button) engine_.device().play_sound("press");
         handle_menu_action(menu_.click(pixel, size, settings_));
         return;
     }
@@ -163,6 +166,7 @@ void Client::handle_menu_key(SDL_Keycode k) {
         case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: case SDLK_e: nav = K::Activate; break;
         default: return;
     }
+    if (nav == K::Activate) engine_.device().play_sound("press");
     handle_menu_action(menu_.key(nav, settings_));
 }
 

@@ -77,17 +77,66 @@ Samples click(int rate) {
     return out;
 }
 
+// A soft, short tap under the finger for any button: a falling sine with a tiny noise edge.
+Samples press(int rate) {
+    Samples out(static_cast<size_t>(rate * 0.07f));
+    Noise noise;
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        phase += two_pi * (720.0f - 2400.0f * t) / rate;
+        float edge = noise.next() * std::exp(-t * 900.0f);
+        out[i] = 0.32f * std::min(1.0f, t * 2000.0f) * std::sin(phase) * std::exp(-t * 55.0f) + 0.12f * edge;
+    }
+    return out;
+}
+
+// Two quick notes going up, a task done.
+Samples tick(int rate) {
+    Samples out(static_cast<size_t>(rate * 0.26f));
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        bool second = t > 0.08f;
+        float local = second ? t - 0.08f : t;
+        phase += two_pi * (second ? 1567.98f : 1174.66f) / rate;
+        out[i] = 0.35f * std::min(1.0f, local * 800.0f) * std::sin(phase) * std::exp(-local * (second ? 14.0f : 40.0f));
+    }
+    return out;
+}
+
+// A rising arpeggio that rings out on its top note: the gym is yours.
+Samples fanfare(int rate) {
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    const float step = 0.11f;
+    Samples out(static_cast<size_t>(rate * (step * 3 + 0.6f)));
+    for (int n = 0; n < 4; ++n) {
+        float start = step * n, ring = n == 3 ? 4.0f : 12.0f;
+        float phase = 0;
+        for (size_t i = static_cast<size_t>(start * rate); i < out.size(); ++i) {
+            float local = static_cast<float>(i) / rate - start;
+            phase += two_pi * notes[n] / rate;
+            float tone = std::sin(phase) + 0.35f * std::sin(2.0f * phase) + 0.12f * std::sin(3.0f * phase);
+            out[i] += 0.2f * std::min(1.0f, local * 300.0f) * tone * std::exp(-local * ring);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Samples synthesize_sound(const std::string& name, int sample_rate) {
     if (name == "coin") return coin(sample_rate);
     if (name == "pickup") return pickup(sample_rate);
     if (name == "door") return door(sample_rate);
+    if (name == "press") return press(sample_rate);
+    if (name == "tick") return tick(sample_rate);
+    if (name == "fanfare") return fanfare(sample_rate);
     return click(sample_rate);
 }
 
 SoundBank::SoundBank(int sample_rate) {
-    for (const char* name : {"coin", "pickup", "door", "click"}) sounds_[name] = synthesize_sound(name, sample_rate);
+    for (const char* name : {"coin", "pickup", "door", "press", "tick", "fanfare", "click"}) sounds_[name] = synthesize_sound(name, sample_rate);
 }
 
 const Samples& SoundBank::get(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's short sound effects, synthesised at start-up so no audio files ship: "coin",
-// "pickup", "door", and a soft "click" for names the bank does not know.
+// "pickup", "door", "press" (any button), "tick" (a task done), "fanfare" (the gym bought), and
+// a soft "click" for names the bank does not know.
 #include <map>
 #include <string>
 #include <vector>
