@@ -43,6 +43,7 @@ class SceneBuild;
 struct EngineConfig {
     std::filesystem::path data_dir;   // store, log file, analytics; empty: in memory, no files
     std::filesystem::path asset_dir;  // scenes are assets/scenes/NAME.json below it
+    std::filesystem::path cache_dir;  // what can be made again (navigation meshes); empty: nothing kept
     uint64_t seed = 0;
     bool offline = false;
     bool ads_fill = true;

@@ -4,8 +4,11 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "app/render/Fonts.h"
+#include "support/TestSupport.h"
 #include "platform/log/Log.h"
 
 namespace ih {
@@ -81,6 +84,81 @@ TEST_F(AtlasFixture, AnOddNameCannotGrowTheAtlasWithoutEnd) {
     int height = ImGui::GetIO().Fonts->TexHeight;
     EXPECT_FALSE(fonts.add_requested_scripts());
     EXPECT_LE(height, 8192) << "the atlas stays within what every GPU can hold";
+}
+
+// The first atlas is rasterised once and kept: a later start reads it back whole, glyph for
+// glyph and pixel for pixel; a kept file that is damaged in any way is rasterised anew (and
+// replaced), never half trusted. Scripts added later still join the read-back atlas.
+TEST(FontAtlasCache, TheFirstAtlasIsKeptAndReadBackWholeOrRasterisedAnew) {
+    if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    test::TempDir dir;
+    const auto file = dir.path() / "cache" / "font-atlas.bin";
+    struct Atlas {
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+        std::vector<std::vector<float>> glyphs;  // per size: 'G' and 'é' as drawn
+        bool rasterised = false;
+        bool operator==(const Atlas& o) const {
+            return width == o.width && height == o.height && pixels == o.pixels && glyphs == o.glyphs;
+        }
+    };
+    auto start = [&](const std::function<void(Fonts&)>& then = {}) {
+        ImGui::CreateContext();
+        Atlas a;
+        {
+            Log log;
+            LogCapture lines(log);
+            Fonts fonts;
+            fonts.load(dejavu, log);
+            fonts.build(file, log);
+            ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+            a.width = atlas->TexWidth;
+            a.height = atlas->TexHeight;
+            a.pixels.assign(atlas->TexPixelsAlpha8, atlas->TexPixelsAlpha8 + a.width * a.height);
+            for (float px : {20.0f, 96.0f})
+                for (ImWchar c : {ImWchar('G'), ImWchar(0xE9)}) {
+                    const ImFontGlyph* g = fonts.pick(px)->FindGlyphNoFallback(c);
+                    a.glyphs.push_back(g ? std::vector<float>{g->AdvanceX, g->X0, g->Y1, g->U0, g->V1} : std::vector<float>{});
+                }
+            for (const LogLine& line : lines.lines())
+                a.rasterised = a.rasterised || line.text.starts_with("Fonts rasterised");
+            if (then) then(fonts);
+        }
+        ImGui::DestroyContext();
+        return a;
+    };
+    Atlas first = start();
+    EXPECT_TRUE(first.rasterised);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    Atlas again = start([&](Fonts& fonts) {
+        // A script the first atlas lacks still joins it.
+        fonts.drawable("Железо");
+        ASSERT_TRUE(fonts.add_requested_scripts());
+        ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+        EXPECT_EQ(fonts.drawable("Железо"), "Железо");
+    });
+    EXPECT_FALSE(again.rasterised) << "read back, not rasterised";
+    EXPECT_TRUE(again == first);
+
+    const std::string whole = test::read_file(file);
+    const std::pair<const char*, std::string> damages[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"one byte of the glyphs changed", [&] {
+             std::string d = whole;
+             d[d.size() / 2] = static_cast<char>(d[d.size() / 2] ^ 0x40);
+             return d;
+         }()},
+        {"empty", ""},
+        {"another program's file", std::string(4096, 'x')},
+    };
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        test::write_file(file, bytes);
+        Atlas redone = start();
+        EXPECT_TRUE(redone.rasterised);
+        EXPECT_TRUE(redone == first);
+        EXPECT_EQ(test::read_file(file), whole) << "replaced by a good one";
+    }
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs
     EngineConfig config;
     config.data_dir = data_dir;
     config.asset_dir = options.asset_dir;
+    config.cache_dir = dirs.cache;
     config.seed = options.seed;
     config.offline = options.offline;
     config.ads_fill = options.ads_fill;

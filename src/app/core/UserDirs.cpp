@@ -18,10 +18,10 @@ std::filesystem::path xdg_dir(const char* variable, const char* fallback) {
 
 UserDirs UserDirs::standard() {
     return {xdg_dir("XDG_DATA_HOME", ".local/share"), xdg_dir("XDG_CONFIG_HOME", ".config"),
-            xdg_dir("XDG_STATE_HOME", ".local/state")};
+            xdg_dir("XDG_STATE_HOME", ".local/state"), xdg_dir("XDG_CACHE_HOME", ".cache")};
 }
 
-UserDirs UserDirs::all_in(const std::filesystem::path& dir) { return {dir, dir, dir}; }
+UserDirs UserDirs::all_in(const std::filesystem::path& dir) { return {dir, dir, dir, dir / "cache"}; }
 
 std::vector<std::string> UserDirs::adopt_old_files() const {
     std::vector<std::string> notes;

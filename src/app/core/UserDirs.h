@@ -1,8 +1,9 @@
 #pragma once
 // Where the game keeps its files, as the desktop expects: the save and analytics in the data
-// folder, settings.json in the config folder, the log in the state folder. A folder given with
-// --data-dir (or a script's scratch folder) holds all of them, so a test or a second copy of
-// the game never touches the player's settings or log.
+// folder, settings.json in the config folder, the log in the state folder, what it can make
+// again (the font atlas, navigation meshes) in the cache folder. A folder given with
+// --data-dir (or a script's scratch folder) holds all of them, the caches in its cache/, so a
+// test or a second copy of the game never touches the player's settings, log or caches.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,9 +14,10 @@ struct UserDirs {
     std::filesystem::path data;
     std::filesystem::path config;
     std::filesystem::path state;
+    std::filesystem::path cache;
 
-    // $XDG_DATA_HOME, $XDG_CONFIG_HOME and $XDG_STATE_HOME, each /ironhouse (defaults
-    // ~/.local/share, ~/.config, ~/.local/state).
+    // $XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME and $XDG_CACHE_HOME, each /ironhouse
+    // (defaults ~/.local/share, ~/.config, ~/.local/state, ~/.cache).
     static UserDirs standard();
     static UserDirs all_in(const std::filesystem::path& dir);
 

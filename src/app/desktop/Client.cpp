@@ -64,7 +64,9 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     engine.log().info("Drawing with " + window_->gl_description());
     SDL_DisableScreenSaver();
     SDL_StopTextInput();  // SDL starts with text input on; the game asks for it when it shows a keyboard
+    const std::filesystem::path& cache = engine.config().cache_dir;
     imgui_ = std::make_unique<ImGuiLayer>(window_->sdl(), window_->context(), window_->glsl_version(), engine.log(),
+                                          cache.empty() ? std::filesystem::path() : cache / "font-atlas.bin",
                                           [](const char* phase) { StartupTimes::mark(phase); });
     scene_ = std::make_unique<SceneRenderer>(window_->dialect(), quality_for(engine.log()));
     outline_ = std::make_unique<OutlineRenderer>(window_->dialect());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/render/FontAtlasCache.h"
 #include "platform/log/Log.h"
 #include "platform/ui/TextLayout.h"
 
@@ -90,6 +91,21 @@ void Fonts::add_fonts() {
     if (fonts_.empty()) fonts_.push_back({13.0f, atlas->AddFontDefault()});
     atlas->TexDesiredWidth = 2048;
     atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+}
+
+void Fonts::build(const std::filesystem::path& cache_file, Log& log) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    if (cache_file.empty() || !info_) {
+        atlas->Build();
+        return;
+    }
+    uint64_t key = FontAtlasCache::key(*atlas);
+    std::string why;
+    if (FontAtlasCache::load(*atlas, cache_file, key, &why)) return;
+    atlas->Build();
+    bool saved = FontAtlasCache::save(*atlas, cache_file, key);
+    log.info("Fonts rasterised (the kept atlas was " + why + ")" +
+             (saved ? "; kept in " + cache_file.string() : "; could not keep them in " + cache_file.string()));
 }
 
 bool Fonts::font_has(unsigned code_point) const {

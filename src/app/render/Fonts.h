@@ -32,6 +32,10 @@ public:
     // Call before the atlas is built. Without the font file the labels fall back to ImGui's
     // built-in font, with an error line.
     void load(const std::filesystem::path& ttf, Log& log);
+    // Rasterises the first atlas, or reads it from `cache_file` when that holds the same fonts
+    // (and writes it there when not); an empty path keeps nothing. Scripts added later are
+    // rasterised as they come.
+    void build(const std::filesystem::path& cache_file, Log& log);
     // The smallest loaded size at least `pixels` tall, else the largest.
     ImFont* pick(float pixels) const;
     ImFont* largest() const { return fonts_.back().second; }

@@ -14,7 +14,7 @@
 namespace ih {
 
 ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
-                       const std::function<void(const char*)>& on_phase) {
+                       const std::filesystem::path& font_cache, const std::function<void(const char*)>& on_phase) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -23,15 +23,15 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* gl
     // The game owns the cursor (relative mouse look); ImGui only draws.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     fonts_.load(IRONHOUSE_FONT, log);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // rasterises the atlas
+    fonts_.build(font_cache, log);
     if (on_phase) on_phase("fonts");
     if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(glsl_version) ||
         !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         ImGui::DestroyContext();
         throw std::runtime_error("cannot set up the 2D drawing layer");
     }
+    // The texture holds the atlas now; the pixels in memory would only take room.
+    io.Fonts->ClearTexData();
     if (on_phase) on_phase("shaders");
 }
 
@@ -48,6 +48,7 @@ ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
     if (fonts_.add_requested_scripts()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
+        ImGui::GetIO().Fonts->ClearTexData();
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

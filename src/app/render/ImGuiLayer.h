@@ -3,6 +3,7 @@
 // its font atlas, one draw list a frame in drawable pixels. Writes no imgui.ini.
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
 
@@ -17,9 +18,10 @@ class Log;
 
 class ImGuiLayer {
 public:
-    // `on_phase` hears "fonts" once the atlas is rasterised and "shaders" once its GL objects are.
+    // `on_phase` hears "fonts" once the atlas is rasterised (or read from `font_cache`, a file;
+    // empty: rasterised every time) and "shaders" once its GL objects are.
     ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
-               const std::function<void(const char*)>& on_phase = {});
+               const std::filesystem::path& font_cache = {}, const std::function<void(const char*)>& on_phase = {});
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;

@@ -3,12 +3,14 @@
 #include "platform/navigation/NavBake.h"
 
 #include <DetourNavMesh.h>
+#include <DetourAlloc.h>
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -110,6 +112,131 @@ std::unique_ptr<NavMesh> NavMesh::bake(const NavBuildInput& input, const NavSett
     impl->query.reset(dtAllocNavMeshQuery());
     if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), query_nodes)))
         return fail("navigation bake failed while setting up queries");
+    return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
+}
+
+namespace {
+
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void add(const T& v) {
+        auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    void add_boxes(const std::vector<NavBox>& boxes) {
+        add(boxes.size());
+        for (const NavBox& b : boxes) {
+            add(b.centre);
+            add(b.half_extents);
+            add(b.rotation);
+        }
+    }
+};
+
+int align4(std::size_t n) { return static_cast<int>((n + 3) & ~static_cast<std::size_t>(3)); }
+
+// Whether `data` is a tile Detour can take without reading past its end: the sizes its counts
+// imply, and every index into its own arrays.
+std::string check_tile(const unsigned char* data, std::size_t size) {
+    if (size < sizeof(dtMeshHeader)) return "too short";
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a tile of this version";
+    for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                  h.bvNodeCount, h.offMeshConCount})
+        if (n < 0 || n > (1 << 20)) return "a count out of range";
+    if (h.offMeshConCount != 0 || h.detailMeshCount != h.polyCount) return "parts this game never bakes";
+    auto sz = [](std::size_t each, int n) { return static_cast<std::size_t>(align4(each * static_cast<std::size_t>(n))); };
+    std::size_t expected = sz(sizeof(dtMeshHeader), 1) + sz(sizeof(float) * 3, h.vertCount) + sz(sizeof(dtPoly), h.polyCount) +
+                           sz(sizeof(dtLink), h.maxLinkCount) + sz(sizeof(dtPolyDetail), h.detailMeshCount) +
+                           sz(sizeof(float) * 3, h.detailVertCount) + sz(4, h.detailTriCount) +
+                           sz(sizeof(dtBVNode), h.bvNodeCount) + sz(sizeof(dtOffMeshConnection), h.offMeshConCount);
+    if (expected != size) return "its size does not match its counts";
+    const unsigned char* p = data + sz(sizeof(dtMeshHeader), 1);
+    const unsigned char* verts = p;
+    p += sz(sizeof(float) * 3, h.vertCount);
+    const unsigned char* polys = p;
+    p += sz(sizeof(dtPoly), h.polyCount);
+    p += sz(sizeof(dtLink), h.maxLinkCount);
+    const unsigned char* details = p;
+    p += sz(sizeof(dtPolyDetail), h.detailMeshCount);
+    p += sz(sizeof(float) * 3, h.detailVertCount);
+    const unsigned char* tris = p;
+    p += sz(4, h.detailTriCount);
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode node;
+        std::memcpy(&node, p + sizeof(dtBVNode) * static_cast<std::size_t>(i), sizeof node);
+        // A leaf names a polygon, an inner node how many nodes to skip.
+        if (node.i >= h.polyCount || -node.i > h.bvNodeCount) return "a search tree node out of range";
+    }
+    for (int i = 0; i < h.vertCount * 3; ++i) {
+        float f;
+        std::memcpy(&f, verts + sizeof(float) * static_cast<std::size_t>(i), sizeof f);
+        if (!std::isfinite(f)) return "a corner is not a number";
+    }
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly poly;
+        std::memcpy(&poly, polys + sizeof(dtPoly) * static_cast<std::size_t>(i), sizeof poly);
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) return "a polygon with too many corners";
+        for (int j = 0; j < poly.vertCount; ++j) {
+            if (poly.verts[j] >= h.vertCount) return "a polygon corner out of range";
+            if (!(poly.neis[j] & DT_EXT_LINK) && poly.neis[j] > h.polyCount) return "a neighbour out of range";
+        }
+        dtPolyDetail d;
+        std::memcpy(&d, details + sizeof(dtPolyDetail) * static_cast<std::size_t>(i), sizeof d);
+        if (static_cast<int>(d.vertBase) + d.vertCount > h.detailVertCount ||
+            static_cast<int>(d.triBase) + d.triCount > h.detailTriCount)
+            return "a detail mesh out of range";
+        for (int t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (tris[(d.triBase + static_cast<unsigned>(t)) * 4 + static_cast<unsigned>(k)] >= poly.vertCount + d.vertCount)
+                    return "a detail triangle out of range";
+    }
+    return "";
+}
+
+}  // namespace
+
+uint64_t NavMesh::input_key(const NavBuildInput& input, const NavSettings& s) {
+    KeyHash h;
+    h.add(DT_NAVMESH_VERSION);
+    h.add(1);  // this baker's own version: raise it when a bake of the same input changes
+    h.add(s.agent_radius);
+    h.add(s.agent_height);
+    h.add(s.agent_climb);
+    h.add(s.max_slope_degrees);
+    h.add(s.cell_size);
+    h.add(s.cell_height);
+    h.add_boxes(input.surfaces);
+    h.add_boxes(input.obstacles);
+    return h.h;
+}
+
+std::vector<unsigned char> NavMesh::tile() const {
+    const dtMeshTile* tile = std::as_const(*impl_->mesh).getTile(0);
+    if (!tile || !tile->data) return {};
+    return {tile->data, tile->data + tile->dataSize};
+}
+
+std::unique_ptr<NavMesh> NavMesh::from_tile(const std::vector<unsigned char>& tile, const NavSettings& s, std::string* error) {
+    auto fail = [error](std::string why) -> std::unique_ptr<NavMesh> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (auto why = check_tile(tile.data(), tile.size()); !why.empty()) return fail(why);
+    std::unique_ptr<unsigned char, DataFree> data(static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM)));
+    if (!data) return fail("out of memory");
+    std::memcpy(data.get(), tile.data(), tile.size());
+    auto impl = std::make_unique<Impl>();
+    impl->settings = s;
+    impl->mesh.reset(dtAllocNavMesh());
+    if (!impl->mesh || dtStatusFailed(impl->mesh->init(data.get(), static_cast<int>(tile.size()), DT_TILE_FREE_DATA)))
+        return fail("Detour refused the tile");
+    data.release();
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), query_nodes)))
+        return fail("navigation queries could not be set up");
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 

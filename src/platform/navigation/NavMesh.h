@@ -3,6 +3,7 @@
 // player's sliding movement. World space, metres, engine axes (up +Y). Positions on the mesh
 // are at the feet: y is the top of the floor there.
 // Not thread-safe, the const queries included (they share one search buffer): game thread only.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -48,6 +49,14 @@ public:
     // number, bad settings, a level too large for the grid, no walkable floor left after the
     // cut-outs, or a failure inside the baker.
     static std::unique_ptr<NavMesh> bake(const NavBuildInput& input, const NavSettings& settings, std::string* error);
+    // A mesh from the bytes tile() gave; nullptr with a reason when they do not hold a whole,
+    // consistent one (they may come from a damaged file).
+    static std::unique_ptr<NavMesh> from_tile(const std::vector<unsigned char>& tile, const NavSettings& settings,
+                                              std::string* error);
+    // Names a bake's input: equal keys, equal meshes (the format's version is part of it).
+    static uint64_t input_key(const NavBuildInput& input, const NavSettings& settings);
+    // The baked mesh as bytes, for from_tile.
+    std::vector<unsigned char> tile() const;
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;

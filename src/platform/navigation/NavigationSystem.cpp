@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavMeshCache.h"
 
 namespace ih {
 
@@ -42,7 +43,14 @@ void NavigationSystem::scene_built() {
     if (input.surfaces.empty()) return;
     std::string error;
     auto bake_start = std::chrono::steady_clock::now();
-    mesh_ = NavMesh::bake(input, NavSettings{}, &error);
+    const std::filesystem::path& cache = engine_.config().cache_dir;
+    if (cache.empty()) {
+        mesh_ = NavMesh::bake(input, NavSettings{}, &error);
+    } else {
+        std::string note;
+        mesh_ = NavMeshCache(cache).load_or_bake(input, NavSettings{}, &error, &note);
+        if (!note.empty()) engine_.log().info(note);
+    }
     bake_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - bake_start).count();
     if (!mesh_) {
         engine_.log().error("Cannot bake the navigation mesh of " + engine_.scene_path(engine_.scene_name()).string() +

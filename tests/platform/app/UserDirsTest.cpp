@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/core/Program.h"
+#include "platform/Engine.h"
 #include "support/TestSupport.h"
 
 namespace ih {
@@ -38,15 +39,20 @@ TEST(UserDirs, FollowTheDesktopsVariablesElseTheHomeFolder) {
     env.set("XDG_DATA_HOME", "");
     env.set("XDG_CONFIG_HOME", "relative/is/ignored");
     env.set("XDG_STATE_HOME", "/st");
+    env.set("XDG_CACHE_HOME", "/tmp/c");
     UserDirs d = UserDirs::standard();
     EXPECT_EQ(d.data, "/home/p/.local/share/ironhouse");
     EXPECT_EQ(d.config, "/home/p/.config/ironhouse");
     EXPECT_EQ(d.state, "/st/ironhouse");
+    EXPECT_EQ(d.cache, "/tmp/c/ironhouse");
+    env.set("XDG_CACHE_HOME", "");
+    EXPECT_EQ(UserDirs::standard().cache, "/home/p/.cache/ironhouse");
+    EXPECT_EQ(UserDirs::all_in("/d").cache, "/d/cache");
 }
 
 TEST(UserDirs, OldSettingsAndLogMoveOnceAndNeverOverwrite) {
     test::TempDir dir;
-    UserDirs d{dir.path() / "data", dir.path() / "config", dir.path() / "state"};
+    UserDirs d{dir.path() / "data", dir.path() / "config", dir.path() / "state", dir.path() / "cache"};
     std::filesystem::create_directories(d.data);
     test::write_file(d.data / "settings.json", "{\"invert_look\": true}");
     test::write_file(d.data / "ironhouse.log", "old log\n");
@@ -75,24 +81,28 @@ TEST(UserDirs, OldSettingsAndLogMoveOnceAndNeverOverwrite) {
 }
 
 // What the program hands the window: the save in the data folder, the log in the state
-// folder, settings in the config folder; --data-dir keeps all three together.
+// folder, settings in the config folder, caches in the cache folder; --data-dir keeps them
+// together.
 TEST(UserDirs, TheProgramPutsEachFileInItsFolder) {
     test::TempDir dir;
     Env env;
     env.set("XDG_DATA_HOME", (dir.path() / "share").string());
     env.set("XDG_CONFIG_HOME", (dir.path() / "config").string());
     env.set("XDG_STATE_HOME", (dir.path() / "state").string());
+    env.set("XDG_CACHE_HOME", (dir.path() / "cache").string());
     std::filesystem::create_directories(dir.path() / "share/ironhouse");
     test::write_file(dir.path() / "share/ironhouse/settings.json", "{}");
 
-    std::filesystem::path config_seen;
-    auto window = [&](const Options& o, Engine&, const ScenarioScript*) {
+    std::filesystem::path config_seen, cache_seen;
+    auto window = [&](const Options& o, Engine& engine, const ScenarioScript*) {
         config_seen = o.config_dir;
+        cache_seen = engine.config().cache_dir;
         return 0;
     };
     const char* plain[] = {"ironhouse", "--log-level", "none"};
     ASSERT_EQ(run_program(3, plain, window), 0);
     EXPECT_EQ(config_seen, dir.path() / "config/ironhouse");
+    EXPECT_EQ(cache_seen, dir.path() / "cache/ironhouse");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "config/ironhouse/settings.json"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "share/ironhouse/prefs.sqlite"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "share/ironhouse/ironhouse.log"));
@@ -104,6 +114,7 @@ TEST(UserDirs, TheProgramPutsEachFileInItsFolder) {
     const char* given[] = {"ironhouse", "--log-level", "none", "--data-dir", own_arg.c_str()};
     ASSERT_EQ(run_program(5, given, window), 0);
     EXPECT_EQ(config_seen, own);
+    EXPECT_EQ(cache_seen, own / "cache");
     EXPECT_TRUE(std::filesystem::exists(own / "ironhouse.log"));
     EXPECT_TRUE(std::filesystem::exists(own / "prefs.sqlite"));
 }
