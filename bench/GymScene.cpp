@@ -131,6 +131,7 @@ Gym::Gym(int machines) {
     engine_->log().add_sink([this](const ih::LogLine& line) {
         ++log_lines_;
         if (line.text.starts_with("Spot")) ++workouts_;
+        if (!line.text.starts_with("Ray ")) ++event_lines_;
     });
     engine_->load_scene_file(gym_scene_file(machines));
 }

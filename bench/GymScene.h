@@ -29,6 +29,8 @@ public:
     // Counted by a log sink: workouts begun (a machine logs its spot's name) and all lines.
     long workouts() const { return workouts_; }
     long log_lines() const { return log_lines_; }
+    // Lines other than the look ray's: a customer spawned, arrived or began a workout.
+    long event_lines() const { return event_lines_; }
     // Agents on the navigation crowd right now: customers walking or standing in the queue.
     std::size_t walkers() const;
 
@@ -36,6 +38,7 @@ private:
     std::unique_ptr<ih::Engine> engine_;
     long workouts_ = 0;
     long log_lines_ = 0;
+    long event_lines_ = 0;
 };
 
 // Resident set size of this process, from /proc/self/statm.

@@ -115,11 +115,13 @@ struct StartupRun {
     long peak_rss_kib = 0;  // sampled while it ran
 };
 
-// Starts the game on the gym at 1280x720 with a fresh data folder, plays `seconds`, and reads
-// its start-up line as it comes.
-StartupRun run_game(const std::string& quality, double seconds) {
+// Starts the game on the gym at 1280x720 with a fresh save in `data` (its cache/ folder left as
+// it is), plays `seconds`, and reads its start-up line as it comes.
+StartupRun run_game(const std::filesystem::path& data, const std::string& quality, double seconds) {
     StartupRun run;
-    auto data = scratch_dir("data");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(data, ec))
+        if (entry.path().filename() != "cache") std::filesystem::remove_all(entry.path(), ec);
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return run;
     std::vector<std::string> args = {IRONHOUSE_GAME, "--scene", "gym", "--size", "1280x720", "--after",
@@ -167,23 +169,30 @@ StartupRun run_game(const std::string& quality, double seconds) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(pipe_fds[0]);
-    std::filesystem::remove_all(data);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "the game exited with status %d\n", status);
     return run;
 }
 
-void startup_case(const std::string& quality, int runs) {
-    run_game(quality, 0.0);  // the first start also warms the disk cache and any caches the game keeps
+// Cold: every start with an empty data folder, so the game makes its caches (font atlas,
+// navigation mesh) as on a first run. Warm: the caches the first start made are kept and only
+// the save is fresh, as on every later run.
+void startup_case(const std::string& quality, int runs, bool warm) {
+    auto data = scratch_dir("data");
+    run_game(data, quality, 0.0);  // also warms the disk cache
     std::vector<StartupRun> all;
-    for (int i = 0; i < runs; ++i) all.push_back(run_game(quality, 1.0));
+    for (int i = 0; i < runs; ++i) {
+        if (!warm) std::filesystem::remove_all(data / "cache");
+        all.push_back(run_game(data, quality, 1.0));
+    }
+    std::filesystem::remove_all(data);
     std::sort(all.begin(), all.end(),
               [](auto& a, auto& b) { return a.exec_to_first_frame_ms < b.exec_to_first_frame_ms; });
     const StartupRun& median = all[all.size() / 2];
     std::vector<double> rss;
     for (auto& r : all) rss.push_back(static_cast<double>(r.peak_rss_kib) / 1024.0);
-    std::printf("%-7s exec to first gym frame %.0f ms (median of %d), resident %.0f MB (median peak over 1 s of play)\n  %s\n",
-                quality.empty() ? "auto" : quality.c_str(), median.exec_to_first_frame_ms, runs, percentile(rss, 0.5),
-                median.line.c_str());
+    std::printf("%-7s %-4s exec to first gym frame %.0f ms (median of %d), resident %.0f MB (median peak over 1 s of play)\n  %s\n",
+                quality.empty() ? "auto" : quality.c_str(), warm ? "warm" : "cold", median.exec_to_first_frame_ms, runs,
+                percentile(rss, 0.5), median.line.c_str());
     std::fflush(stdout);
 }
 
@@ -226,8 +235,10 @@ int main(int argc, char** argv) {
         ::unsetenv("SDL_AUDIODRIVER");
     }
     if (only.empty() || only == "startup") {
-        std::printf("\nStart-up, --scene gym at 1280x720, fresh data folder\n");
-        startup_case("", startup_runs);  // Auto, as a player starts it
+        std::printf("\nStart-up, --scene gym at 1280x720, a fresh save; cold: no caches kept, warm: the first start's kept\n");
+        // Auto, as a player starts it
+        startup_case("", startup_runs, false);
+        startup_case("", startup_runs, true);
     }
     return 0;
 }
