@@ -108,7 +108,10 @@ private:
     // ClientDraw.cpp
     void draw();
     void draw_loading();
-    void draw_next_step(ImDrawList& list, glm::ivec2 size, const CameraView& view);
+    // The next-step pointer's target, if the scene has a pointer and it names one.
+    const SceneObject* next_step_target();
+    void draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const CameraView& view, const SceneObject& target,
+                               const std::vector<MeshItem>& meshes);
     CameraView camera_view(glm::ivec2 size) const;
 
     const Options& options_;

@@ -46,7 +46,19 @@ void Client::draw() {
     ImDrawList& list = imgui_->begin(size, last_delta_);
     SceneItems items = gather_scene(engine_);
     CameraView view = camera_view(size);
+    const AdsService& ads = engine_.ads();
+    bool full_screen_ad = ads.showing() != FullScreenAd::None;
+    const SceneObject* next_step = nullptr;
+    if (settings_.next_step_pointer && mode_ != InputMode::Menu && mode_ != InputMode::Keyboard && !full_screen_ad &&
+        engine_.ui().modal_panels() == 0)
+        next_step = next_step_target();
+    std::vector<MeshItem> next_meshes = next_step ? gather_meshes(*next_step) : std::vector<MeshItem>{};
+    if (!next_meshes.empty()) {
+        float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(real_seconds_ * 4.0));
+        scene_->overlay = [&](glm::ivec2 scene_size) { outline_->draw(next_meshes, *scene_, view, scene_size, pulse); };
+    }
     scene_->render(items, view, size, imgui_->fonts(), imgui_->atlas());
+    scene_->overlay = nullptr;
 
     std::optional<glm::vec2> hover;
     if (!captured_ && !touch_mode_ && (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MOUSE_FOCUS)) {
@@ -54,11 +66,7 @@ void Client::draw() {
         SDL_GetMouseState(&x, &y);
         hover = window_->to_pixels({static_cast<float>(x), static_cast<float>(y)});
     }
-    const AdsService& ads = engine_.ads();
-    bool full_screen_ad = ads.showing() != FullScreenAd::None;
-    if (settings_.next_step_pointer && mode_ != InputMode::Menu && mode_ != InputMode::Keyboard && !full_screen_ad &&
-        engine_.ui().modal_panels() == 0)
-        draw_next_step(list, size, view);
+    if (next_step) draw_next_step_marker(list, size, view, *next_step, next_meshes);
     // Under the game's canvases: the HUD's corners were laid out for a phone, where the banner
     // is above the game's view, and the coin count must stay readable.
     if (ads.banner_visible()) draw_ad_banner(list, imgui_->fonts(), size, ads.banner_position());
@@ -79,22 +87,21 @@ void Client::draw() {
     draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-void Client::draw_next_step(ImDrawList& list, glm::ivec2 size, const CameraView& view) {
+const SceneObject* Client::next_step_target() {
     if (!next_step_.alive()) {
         // Looked for again now and then: a scene without a pointer costs no walk every frame.
-        if (next_step_search_ >= 0.0 && real_seconds_ - next_step_search_ < 1.0) return;
+        if (next_step_search_ >= 0.0 && real_seconds_ - next_step_search_ < 1.0) return nullptr;
         auto* found = engine_.find_component<NextStepPointer>();
         next_step_search_ = found ? -1.0 : real_seconds_;
-        if (!found) return;
+        if (!found) return nullptr;
         next_step_ = found->ref();
     }
     const auto* pointer = static_cast<const NextStepPointer*>(next_step_.get());
-    if (!pointer->Target.alive()) return;
-    const SceneObject& target = *pointer->Target;
-    std::vector<MeshItem> meshes = gather_meshes(target);
-    float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(real_seconds_ * 4.0));
-    outline_->draw(meshes, *scene_, view, size, pulse);
+    return pointer->Target.alive() ? pointer->Target.get() : nullptr;
+}
 
+void Client::draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const CameraView& view, const SceneObject& target,
+                                   const std::vector<MeshItem>& meshes) {
     glm::vec3 centre = target.transform().position(), top = centre + glm::vec3(0.0f, 1.0f, 0.0f);
     if (!meshes.empty()) {
         glm::vec3 lo(1e30f), hi(-1e30f);

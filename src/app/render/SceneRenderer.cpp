@@ -476,6 +476,7 @@ void SceneRenderer::render(const SceneItems& items, const CameraView& camera, gl
     texts_.draw(items.texts, fonts, atlas, view_proj, camera.position);
     particles_.draw(items.particles, view_proj, camera.right, camera.up);
     glBindVertexArray(0);
+    if (overlay) overlay(size);
     glDisable(GL_DEPTH_TEST);
     if (offscreen) resolve_target(static_cast<GLuint>(default_fbo));
 }

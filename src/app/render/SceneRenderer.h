@@ -2,6 +2,7 @@
 // The 3D view: a gradient sky, the scene's meshes lit by a sun with a shadow map and a
 // sky/ground ambient, then particles and world labels, through the active camera.
 #include <glm/glm.hpp>
+#include <functional>
 #include <map>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,9 @@ public:
     void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas);
     // The GPU shape an item is drawn with (for passes drawn over the scene).
     const GpuMesh& mesh(const MeshItem& item) { return mesh_for(item); }
+    // Drawn into the scene's own buffer right after the scene, with its depth, `size` pixels
+    // large (the next-step pointer's glow); empty: nothing.
+    std::function<void(glm::ivec2 size)> overlay;
 
 private:
     void render_shadow_map(const SceneItems& items, const glm::mat4& light_view_proj);
