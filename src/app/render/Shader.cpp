@@ -1,23 +1,31 @@
 #include "app/render/Shader.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace ih {
 
 namespace {
 
+// The compiler's or linker's log when `status` says that step failed; nothing when it passed.
+template <typename GetParam, typename GetLog>
+std::optional<std::string> failure_log(GLuint id, GLenum status, GetParam get_param, GetLog get_log) {
+    GLint ok = 0;
+    get_param(id, status, &ok);
+    if (ok) return std::nullopt;
+    char log[2048] = {};
+    get_log(id, sizeof log, nullptr, log);
+    return std::string(log);
+}
+
 GLuint compile(GLenum kind, const std::string& source, const std::string& name) {
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (auto log = failure_log(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog)) {
         glDeleteShader(s);
-        throw std::runtime_error("shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + ": " + log);
+        throw std::runtime_error("shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + ": " + *log);
     }
     return s;
 }
@@ -38,13 +46,8 @@ void Shader::build(const GlslDialect& dialect, const std::string& name, const st
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        throw std::runtime_error("shader " + name + " (link): " + log);
-    }
+    if (auto log = failure_log(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog))
+        throw std::runtime_error("shader " + name + " (link): " + *log);
 }
 
 }  // namespace ih

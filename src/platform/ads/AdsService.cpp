@@ -18,6 +18,12 @@ void AdsService::raise(AdEventKind kind, std::string error, std::string placemen
     queue_.push_back({kind, fill, std::move(error), std::move(placement)});
 }
 
+void AdsService::raise_both(AdEventKind older, AdEventKind newer, const std::string& error,
+                            const std::string& placement) {
+    raise(older, error, placement);
+    raise(newer, error, placement);
+}
+
 void AdsService::set_network_tracking(bool on) { record(std::string("set_network_tracking ") + (on ? "true" : "false")); }
 
 void AdsService::init(const std::string& app_key) { init(app_key, {}); }
@@ -70,13 +76,11 @@ void AdsService::load_interstitial() {
     record("load_interstitial");
     if (interstitial_ready_) return;
     if (!fill) {
-        raise(AdEventKind::InterstitialLoadFailed, no_fill);
-        raise(AdEventKind::InterstitialOnLoadFailed, no_fill);
+        raise_both(AdEventKind::InterstitialLoadFailed, AdEventKind::InterstitialOnLoadFailed, no_fill);
         return;
     }
     interstitial_ready_ = true;
-    raise(AdEventKind::InterstitialReady);
-    raise(AdEventKind::InterstitialOnReady);
+    raise_both(AdEventKind::InterstitialReady, AdEventKind::InterstitialOnReady);
 }
 
 bool AdsService::is_interstitial_placement_capped(const std::string&) const { return false; }
@@ -84,30 +88,25 @@ bool AdsService::is_interstitial_placement_capped(const std::string&) const { re
 void AdsService::show_interstitial() {
     record("show_interstitial");
     if (!interstitial_ready_ || showing_ != FullScreenAd::None) {
-        raise(AdEventKind::InterstitialShowFailed, "Interstitial not ready");
-        raise(AdEventKind::InterstitialOnShowFailed, "Interstitial not ready");
+        raise_both(AdEventKind::InterstitialShowFailed, AdEventKind::InterstitialOnShowFailed, "Interstitial not ready");
         return;
     }
     interstitial_ready_ = false;
     showing_ = FullScreenAd::Interstitial;
-    raise(AdEventKind::InterstitialOpened);
-    raise(AdEventKind::InterstitialOnOpened);
-    raise(AdEventKind::InterstitialShowSucceeded);
-    raise(AdEventKind::InterstitialOnShowSucceeded);
+    raise_both(AdEventKind::InterstitialOpened, AdEventKind::InterstitialOnOpened);
+    raise_both(AdEventKind::InterstitialShowSucceeded, AdEventKind::InterstitialOnShowSucceeded);
     raise(AdEventKind::ImpressionSuccess);
 }
 
 void AdsService::show_rewarded() {
     record("show_rewarded");
     if (!fill || showing_ != FullScreenAd::None) {
-        raise(AdEventKind::RewardedShowFailed, "Rewarded video not available");
-        raise(AdEventKind::RewardedOnShowFailed, "Rewarded video not available");
+        raise_both(AdEventKind::RewardedShowFailed, AdEventKind::RewardedOnShowFailed, "Rewarded video not available");
         return;
     }
     showing_ = FullScreenAd::RewardedVideo;
     rewarded_remaining_ = rewarded_length;
-    raise(AdEventKind::RewardedOpened);
-    raise(AdEventKind::RewardedOnOpened);
+    raise_both(AdEventKind::RewardedOpened, AdEventKind::RewardedOnOpened);
     raise(AdEventKind::RewardedStarted);
     raise(AdEventKind::ImpressionSuccess);
 }
@@ -156,15 +155,12 @@ void AdsService::watch_to_end() {
 
 void AdsService::close() {
     if (showing_ == FullScreenAd::Interstitial) {
-        raise(AdEventKind::InterstitialClosed);
-        raise(AdEventKind::InterstitialOnClosed);
+        raise_both(AdEventKind::InterstitialClosed, AdEventKind::InterstitialOnClosed);
     } else if (showing_ == FullScreenAd::RewardedVideo) {
         if (rewarded_remaining_ <= 0.0f) {
-            raise(AdEventKind::RewardedRewarded, "", "DefaultRewardedVideo");
-            raise(AdEventKind::RewardedOnRewarded, "", "DefaultRewardedVideo");
+            raise_both(AdEventKind::RewardedRewarded, AdEventKind::RewardedOnRewarded, "", "DefaultRewardedVideo");
         }
-        raise(AdEventKind::RewardedClosed);
-        raise(AdEventKind::RewardedOnClosed);
+        raise_both(AdEventKind::RewardedClosed, AdEventKind::RewardedOnClosed);
     }
     showing_ = FullScreenAd::None;
 }

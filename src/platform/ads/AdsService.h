@@ -91,6 +91,9 @@ public:
 
 private:
     void raise(AdEventKind kind, std::string error = "", std::string placement = "");
+    // Most events go out under the provider's two names for them, its older and its "On" one.
+    void raise_both(AdEventKind older, AdEventKind newer, const std::string& error = "",
+                    const std::string& placement = "");
     void record(std::string call) { calls_.push_back(std::move(call)); }
 
     std::map<AdEventKind, std::vector<Handler>> handlers_;

@@ -137,6 +137,46 @@ float face_area(const BoxCorners& c, const Face& f) {
     return glm::length(glm::cross(c.p[f.idx[1]] - c.p[f.idx[0]], c.p[f.idx[3]] - c.p[f.idx[0]]));
 }
 
+// A face as Recast takes it: two triangles.
+void add_face(Triangles& out, const BoxCorners& c, const Face& f, unsigned char area) {
+    add_tri(out, c, f.idx[0], f.idx[1], f.idx[2], area);
+    add_tri(out, c, f.idx[0], f.idx[2], f.idx[3], area);
+}
+
+// Calls face(corners, face, rotation) for every face of every box that has area enough to
+// voxelise; the first bad box's reason (`kind` names it), or "".
+template <typename FaceFn>
+std::string each_face(const std::vector<NavBox>& boxes, const char* kind, FaceFn&& face) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const NavBox& b = boxes[i];
+        glm::quat q;
+        if (auto why = check_box(b, kind, i, q); !why.empty()) return why;
+        const BoxCorners c = corners_of(b, q);
+        for (const Face& f : box_faces) {
+            if (face_area(c, f) < min_face_area) continue;
+            face(c, f, q);
+        }
+    }
+    return {};
+}
+
+// An upward face, with its footprint's bounds and winding for the snapping.
+FloorFace floor_face(const BoxCorners& c, const Face& f, glm::vec3 normal) {
+    FloorFace ff;
+    for (std::size_t k = 0; k < 4; ++k) ff.corners[k] = c.p[static_cast<std::size_t>(f.idx[k])];
+    ff.normal = normal;
+    ff.lo = ff.hi = {ff.corners[0].x, ff.corners[0].z};
+    ff.area2 = 0.0f;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const glm::vec2 a{ff.corners[k].x, ff.corners[k].z};
+        const glm::vec2 nb{ff.corners[(k + 1) % 4].x, ff.corners[(k + 1) % 4].z};
+        ff.lo = glm::min(ff.lo, a);
+        ff.hi = glm::max(ff.hi, a);
+        ff.area2 += cross2(a, nb);
+    }
+    return ff;
+}
+
 std::string recast_error(const BuildContext& ctx, const char* step) {
     return std::string("navigation bake failed while ") + step +
            (ctx.last_error.empty() ? std::string() : ": " + ctx.last_error);
@@ -174,34 +214,13 @@ std::string check_settings(const NavSettings& s, Voxels& voxels) {
 std::string add_surfaces(const NavBuildInput& input, const NavSettings& s, Triangles& out) {
     if (input.surfaces.empty()) return "nothing to walk on: no surfaces";
     const float cos_slope = std::cos(glm::radians(s.max_slope_degrees));
-    for (std::size_t i = 0; i < input.surfaces.size(); ++i) {
-        const NavBox& b = input.surfaces[i];
-        glm::quat q;
-        if (auto why = check_box(b, "surface", i, q); !why.empty()) return why;
-        const BoxCorners c = corners_of(b, q);
-        for (const Face& f : box_faces) {
-            if (face_area(c, f) < min_face_area) continue;
-            const glm::vec3 n = q * f.normal;
-            const bool floor = n.y >= cos_slope && n.y > 0.0f;
-            const unsigned char area = floor ? RC_WALKABLE_AREA : RC_NULL_AREA;
-            add_tri(out, c, f.idx[0], f.idx[1], f.idx[2], area);
-            add_tri(out, c, f.idx[0], f.idx[2], f.idx[3], area);
-            if (!floor) continue;
-            FloorFace ff;
-            for (std::size_t k = 0; k < 4; ++k) ff.corners[k] = c.p[static_cast<std::size_t>(f.idx[k])];
-            ff.normal = n;
-            ff.lo = ff.hi = {ff.corners[0].x, ff.corners[0].z};
-            ff.area2 = 0.0f;
-            for (std::size_t k = 0; k < 4; ++k) {
-                const glm::vec2 a{ff.corners[k].x, ff.corners[k].z};
-                const glm::vec2 nb{ff.corners[(k + 1) % 4].x, ff.corners[(k + 1) % 4].z};
-                ff.lo = glm::min(ff.lo, a);
-                ff.hi = glm::max(ff.hi, a);
-                ff.area2 += cross2(a, nb);
-            }
-            out.floors.push_back(ff);
-        }
-    }
+    std::string why = each_face(input.surfaces, "surface", [&](const BoxCorners& c, const Face& f, glm::quat q) {
+        const glm::vec3 n = q * f.normal;
+        const bool floor = n.y >= cos_slope && n.y > 0.0f;
+        add_face(out, c, f, floor ? RC_WALKABLE_AREA : RC_NULL_AREA);
+        if (floor) out.floors.push_back(floor_face(c, f, n));
+    });
+    if (!why.empty()) return why;
     if (out.floors.empty()) return "no surface has an upward face to walk on";
     return {};
 }
@@ -238,18 +257,8 @@ std::string fit_grid(const std::vector<FloorFace>& floors, const NavSettings& s,
 }
 
 std::string add_obstacles(const NavBuildInput& input, Triangles& out) {
-    for (std::size_t i = 0; i < input.obstacles.size(); ++i) {
-        const NavBox& b = input.obstacles[i];
-        glm::quat q;
-        if (auto why = check_box(b, "obstacle", i, q); !why.empty()) return why;
-        const BoxCorners c = corners_of(b, q);
-        for (const Face& f : box_faces) {
-            if (face_area(c, f) < min_face_area) continue;
-            add_tri(out, c, f.idx[0], f.idx[1], f.idx[2], RC_NULL_AREA);
-            add_tri(out, c, f.idx[0], f.idx[2], f.idx[3], RC_NULL_AREA);
-        }
-    }
-    return {};
+    return each_face(input.obstacles, "obstacle",
+                     [&](const BoxCorners& c, const Face& f, glm::quat) { add_face(out, c, f, RC_NULL_AREA); });
 }
 
 std::string voxelise(BuildContext& ctx, const Triangles& tris, const Grid& grid, const NavSettings& s,

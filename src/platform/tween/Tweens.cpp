@@ -51,6 +51,12 @@ bool Tweens::moving(const ObjectRef& target) const { return has(target, Kind::Mo
 bool Tweens::rotating(const ObjectRef& target) const { return has(target, Kind::Rotate); }
 
 void Tweens::start(Entry entry) {
+    SceneObject* obj = entry.target.get();
+    if (!obj) return;
+    const Transform& t = obj->transform();
+    const bool world = entry.space == TweenSpace::World;
+    if (entry.kind == Kind::Move) entry.from_pos = world ? t.position() : t.local_position();
+    else entry.from_rot = world ? t.rotation() : t.local_rotation();
     for (auto& e : entries_)
         if (e.kind == entry.kind && e.target == entry.target) e.finished = true;  // replaced, no done
     std::erase_if(entries_, [](const Entry& e) { return e.finished; });
@@ -59,21 +65,13 @@ void Tweens::start(Entry entry) {
 }
 
 void Tweens::move(ObjectRef target, glm::vec3 to, float duration, Ease ease, TweenSpace space, Done done) {
-    SceneObject* obj = target.get();
-    if (!obj) return;
-    const Transform& t = obj->transform();
     Entry e{target, Kind::Move, space, duration, ease, std::move(done)};
-    e.from_pos = space == TweenSpace::World ? t.position() : t.local_position();
     e.to_pos = to;
     start(std::move(e));
 }
 
 void Tweens::rotate(ObjectRef target, glm::quat to, float duration, Ease ease, TweenSpace space, Done done) {
-    SceneObject* obj = target.get();
-    if (!obj) return;
-    const Transform& t = obj->transform();
     Entry e{target, Kind::Rotate, space, duration, ease, std::move(done)};
-    e.from_rot = space == TweenSpace::World ? t.rotation() : t.local_rotation();
     e.to_rot = glm::normalize(to);
     start(std::move(e));
 }

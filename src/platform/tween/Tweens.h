@@ -58,7 +58,8 @@ private:
         double start = 0;
         bool finished = false;
     };
-    // Replaces the running tween of the same kind on the same transform.
+    // Starts from where the target is now, replacing its running tween of the same kind; a dead
+    // target starts nothing.
     void start(Entry entry);
     bool has(const ObjectRef& target, Kind kind) const;
 
