@@ -1,5 +1,13 @@
 #include "app/desktop/Client.h"
 
+// Index of this file:
+// [SECTION] start-up: the window, the client
+// [SECTION] settings, the menu and pausing
+// [SECTION] the scene and free play
+// [SECTION] the frame body
+// [SECTION] scripts
+// [SECTION] pacing
+
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -25,6 +33,7 @@ struct WindowClosed {};
 
 }  // namespace
 
+// [SECTION] start-up: the window, the client
 int run_desktop(const Options& options, Engine& engine, const ScenarioScript* script) {
     Client client(options, engine, script);
     return client.run();
@@ -96,6 +105,7 @@ Client::~Client() {
     }
 }
 
+// [SECTION] settings, the menu and pausing
 void Client::save_settings_now() {
     if (save_settings(settings_file_, settings_, engine_.log())) saved_settings_ = settings_;
 }
@@ -165,6 +175,7 @@ void Client::set_app_paused(bool paused) {
     last_counter_ = SDL_GetPerformanceCounter();  // no jump in time when the game comes back
 }
 
+// [SECTION] the scene and free play
 int Client::start_scene() {
     std::string scene = options_.scene;
     std::error_code ec;
@@ -218,6 +229,7 @@ int Client::play_loaded() {
     return exit_status_;
 }
 
+// [SECTION] the frame body
 void Client::one_frame() {
     uint64_t start = SDL_GetPerformanceCounter();
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -289,6 +301,7 @@ bool Client::write_screenshot_now() {
     return true;
 }
 
+// [SECTION] scripts
 int Client::run_script() {
     engine_.log().info("Playing " + script_->file.string() + " in the window");
     script_clock_ = SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -325,6 +338,7 @@ void Client::scripted_frame(double seconds) {
     else if (now - script_clock_ > 0.25) script_clock_ = now;
 }
 
+// [SECTION] pacing
 void Client::pace(uint64_t frame_start) {
     Device& device = engine_.device();
     int limit = frame_rate_limit(settings_.frame_rate_cap, device.refresh_rate);

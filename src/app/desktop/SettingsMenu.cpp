@@ -1,5 +1,12 @@
 #include "app/desktop/SettingsMenu.h"
 
+// Index of this file:
+// [SECTION] layout: panel, rows, arrows, the question
+// [SECTION] the settings: changing, labels, values
+// [SECTION] hits and pieces for the screen checks
+// [SECTION] actions: clicks, keys, the answer
+// [SECTION] drawing
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -9,6 +16,7 @@
 
 namespace ih {
 
+// [SECTION] layout: panel, rows, arrows, the question
 namespace {
 
 constexpr int value_rows = 9;
@@ -90,6 +98,7 @@ void centred_text(ImDrawList& list, ImFont* font, float size, glm::vec2 centre, 
 
 }  // namespace
 
+// [SECTION] the settings: changing, labels, values
 void adjust_setting(Settings& s, SettingRow row, int direction) {
     using L = SettingsLimits;
     switch (row) {
@@ -160,6 +169,7 @@ std::string setting_value(const Settings& s, SettingRow row) {
     return "";
 }
 
+// [SECTION] hits and pieces for the screen checks
 std::optional<SettingsMenu::Hit> SettingsMenu::hit(glm::vec2 pixel, glm::ivec2 screen) const {
     Layout l = layout_for(screen);
     for (int r = 0; r < all_rows; ++r) {
@@ -223,6 +233,7 @@ std::vector<SettingsMenu::Piece> SettingsMenu::pieces(glm::ivec2 screen, const S
     return out;
 }
 
+// [SECTION] actions: clicks, keys, the answer
 SettingsMenu::Action SettingsMenu::apply(SettingRow row, int direction, Settings& s) {
     selected_ = static_cast<int>(row);
     if (row == SettingRow::Resume) return Action::Resume;
@@ -275,6 +286,7 @@ SettingsMenu::Action SettingsMenu::key(Key key, Settings& s) {
     return Action::None;
 }
 
+// [SECTION] drawing
 void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Settings& s,
                         std::optional<glm::vec2> hover) const {
     list.AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(screen.x), static_cast<float>(screen.y)), IM_COL32(8, 12, 20, 150));

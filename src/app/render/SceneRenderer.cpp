@@ -1,5 +1,10 @@
 #include "app/render/SceneRenderer.h"
 
+// Index of this file:
+// [SECTION] shaders (lit, depth, sky) and the shadow casters' signature
+// [SECTION] quality and the scene's own buffer
+// [SECTION] drawing: meshes, the shadow map, the frame
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +13,7 @@
 
 namespace ih {
 
+// [SECTION] shaders (lit, depth, sky) and the shadow casters' signature
 namespace {
 
 const char* lit_vertex = R"(
@@ -166,6 +172,7 @@ uint64_t caster_signature(const SceneItems& items, const glm::mat4& light) {
 
 }  // namespace
 
+// [SECTION] quality and the scene's own buffer
 SceneRenderer::SceneRenderer(const GlslDialect& dialect, const RenderQuality& quality) : dialect_(dialect) {
     depth_.build(dialect, "depth", depth_vertex, depth_fragment);
     particles_.init(dialect);
@@ -315,6 +322,7 @@ SceneRenderer::~SceneRenderer() {
     if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
 }
 
+// [SECTION] drawing: meshes, the shadow map, the frame
 const GpuMesh& SceneRenderer::mesh_for(const MeshItem& item) {
     if (item.shape != Shape::Capsule) return shapes_.at(item.shape);
     int key = static_cast<int>(std::lround(std::min(item.capsule_ratio, 20.0f) * 10.0f));

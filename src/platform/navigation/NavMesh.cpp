@@ -1,5 +1,10 @@
 #include "platform/navigation/NavMesh.h"
 
+// Index of this file:
+// [SECTION] the mesh and its bake
+// [SECTION] the cached tile: its key, checking it, loading it
+// [SECTION] queries: nearest point, sliding, paths
+
 #include "platform/navigation/NavBake.h"
 
 #include <DetourNavMesh.h>
@@ -15,6 +20,7 @@
 #include <utility>
 
 namespace ih {
+// [SECTION] the mesh and its bake
 namespace {
 
 // The level is one tile: a gym fits easily, and one tile keeps every route a single search.
@@ -198,6 +204,7 @@ std::string check_tile(const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
+// [SECTION] the cached tile: its key, checking it, loading it
 uint64_t NavMesh::input_key(const NavBuildInput& input, const NavSettings& s) {
     KeyHash h;
     h.add(DT_NAVMESH_VERSION);
@@ -240,6 +247,7 @@ std::unique_ptr<NavMesh> NavMesh::from_tile(const std::vector<unsigned char>& ti
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 
+// [SECTION] queries: nearest point, sliding, paths
 std::optional<glm::vec3> NavMesh::nearest_point(glm::vec3 p, glm::vec3 search_extents) const {
     if (!finite(search_extents)) return std::nullopt;
     const glm::vec3 extents = glm::abs(search_extents);
