@@ -2,20 +2,18 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <system_error>
 #include <vector>
+
+#include "platform/cache/CacheFile.h"
 
 namespace ih {
 
 namespace {
 
 constexpr char magic[8] = {'I', 'H', 'F', 'O', 'N', 'T', 'S', '1'};
-constexpr std::uintmax_t max_file = 64u << 20;
 
 struct Hash {
     uint64_t h = 1469598103934665603ull;
@@ -115,33 +113,22 @@ bool FontAtlasCache::load(ImFontAtlas& atlas, const std::filesystem::path& file,
         if (why) *why = reason;
         return false;
     };
-    std::error_code ec;
-    std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) return fail("none kept");
-    if (size > max_file || size < sizeof magic + 24) return fail("damaged (wrong size)");
-    std::vector<unsigned char> data(static_cast<std::size_t>(size));
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) return fail("unreadable");
-
-    Reader header(data.data(), sizeof magic + 24);
-    char seen_magic[sizeof magic];
-    uint64_t key = 0, payload_size = 0, checksum = 0;
-    header.bytes(seen_magic, sizeof seen_magic);
-    header.value(key);
-    header.value(payload_size);
-    header.value(checksum);
-    if (std::memcmp(seen_magic, magic, sizeof magic) != 0) return fail("damaged (not a font atlas)");
-    if (key != want) return fail("made for other fonts");
-    const unsigned char* payload = data.data() + sizeof magic + 24;
-    if (payload_size != data.size() - (sizeof magic + 24)) return fail("damaged (cut short)");
-    Hash sum;
-    sum.bytes(payload, static_cast<std::size_t>(payload_size));
-    if (sum.h != checksum) return fail("damaged (checksum)");
+    CacheRead cached = read_cache_file(file, magic, want);
+    switch (cached.check) {
+        case CacheCheck::ok: break;
+        case CacheCheck::missing: return fail("none kept");
+        case CacheCheck::wrong_size: return fail("damaged (wrong size)");
+        case CacheCheck::unreadable: return fail("unreadable");
+        case CacheCheck::other_kind: return fail("damaged (not a font atlas)");
+        case CacheCheck::other_key: return fail("made for other fonts");
+        case CacheCheck::cut_short: return fail("damaged (cut short)");
+        case CacheCheck::altered: return fail("damaged (checksum)");
+    }
 
     // The rectangles the atlas reserves for itself (white pixel, lines) are packed with the
     // glyphs: the kept ones must be these.
     ImFontAtlasBuildInit(&atlas);
-    Reader r(payload, static_cast<std::size_t>(payload_size));
+    Reader r(cached.payload.data(), cached.payload.size());
     int32_t width = 0, height = 0, rects = 0, fonts = 0;
     if (!r.value(width) || !r.value(height) || width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return fail("damaged (size)");
@@ -219,31 +206,7 @@ bool FontAtlasCache::save(const ImFontAtlas& atlas, const std::filesystem::path&
         w.bytes(font->Glyphs.Data, static_cast<std::size_t>(font->Glyphs.Size) * sizeof(ImFontGlyph));
     }
     w.bytes(atlas.TexPixelsAlpha8, static_cast<std::size_t>(atlas.TexWidth) * static_cast<std::size_t>(atlas.TexHeight));
-    Hash sum;
-    sum.bytes(w.out.data(), w.out.size());
-
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    auto temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        uint64_t payload_size = w.out.size();
-        out.write(magic, sizeof magic);
-        out.write(reinterpret_cast<const char*>(&key), sizeof key);
-        out.write(reinterpret_cast<const char*>(&payload_size), sizeof payload_size);
-        out.write(reinterpret_cast<const char*>(&sum.h), sizeof sum.h);
-        out.write(reinterpret_cast<const char*>(w.out.data()), static_cast<std::streamsize>(w.out.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+    return write_cache_file(file, magic, key, w.out.data(), w.out.size());
 }
 
 }  // namespace ih
