@@ -49,8 +49,10 @@ void Client::draw() {
     const AdsService& ads = engine_.ads();
     bool full_screen_ad = ads.showing() != FullScreenAd::None;
     const SceneObject* next_step = nullptr;
+    // Hidden while a panel, the keyboard or an advertisement is up, or a panel holds the game still
+    // (the free-coins offer): the player's next step is then not in the world.
     if (settings_.next_step_pointer && mode_ != InputMode::Menu && mode_ != InputMode::Keyboard && !full_screen_ad &&
-        engine_.ui().modal_panels() == 0)
+        engine_.ui().modal_panels() == 0 && engine_.time_scale() > 0.0f)
         next_step = next_step_target();
     std::vector<MeshItem> next_meshes = next_step ? gather_meshes(*next_step) : std::vector<MeshItem>{};
     if (!next_meshes.empty()) {
