@@ -34,8 +34,12 @@ public:
     }
 
     // Short sound effects by name ("coin", "pickup", "door"); the front end plays and clears
-    // them each frame at sound_volume, headless runs just drop them.
-    void play_sound(const std::string& name) { pending_sounds.push_back(name); }
+    // them each frame at sound_volume. Headless nobody clears them, so past a frame's worth
+    // the queue takes no more and a long run's memory stays flat.
+    static constexpr std::size_t max_pending_sounds = 64;
+    void play_sound(const std::string& name) {
+        if (pending_sounds.size() < max_pending_sounds) pending_sounds.push_back(name);
+    }
     std::vector<std::string> pending_sounds;
 
     // The application pause: the front end reports the window minimised or in the background
