@@ -123,6 +123,9 @@ public:
     void hierarchy_activated(SceneObject& obj);
     void hierarchy_deactivated(SceneObject& obj);
     void component_enabled_changed(Component& c);
+    // Something that decides which components' frame and physics hooks run, or their order,
+    // changed (activation, enabling, starting, parenting, removal): the lists are made again.
+    void hook_lists_changed() { ++hook_generation_; }
 
     // ---- frame ----
     void frame(double real_delta);
@@ -184,7 +187,11 @@ private:
     void run_frame_hooks();
     void run_scheduled();
     void sweep_removals();
-    void collect_components(std::vector<Component*>& out, bool TypeInfo::*hook);
+    struct HookList {
+        std::vector<Component*> components;
+        uint64_t generation = 0;
+    };
+    void refresh(HookList& list, bool TypeInfo::*hook);
     void replace_scene(SceneBuild& build);
 
     EngineConfig config_;
@@ -227,7 +234,11 @@ private:
         uint64_t after_frame;
     };
     std::vector<DelayedCall> delayed_;
-    std::vector<Component*> frame_list_;  // reused each frame to avoid allocations
+    std::vector<DelayedCall> due_;  // kept, so calls coming due allocate nothing
+    // Started components with each hook, in scene-tree order; walked again only after a change.
+    HookList frame_list_;
+    HookList physics_list_;
+    uint64_t hook_generation_ = 1;
     struct CameraStamp {
         Ref<Camera> camera;
         uint64_t stamp;

@@ -65,6 +65,7 @@ void Engine::start_pending() {
         if (!c || c->started_) continue;
         if (c->is_active_and_enabled()) {
             c->started_ = true;
+            hook_lists_changed();
             c->on_start();
         } else {
             to_start_.push_back(ref);  // starts once it is first active and enabled
@@ -87,15 +88,18 @@ void collect_started(SceneObject& o, std::vector<Component*>& out, bool TypeInfo
 
 // The list is taken before the hooks run: objects made during them join next frame. Nothing
 // is freed before the end of the frame, so the pointers stay good while it is walked; a hook
-// that switches a later component off is seen through its activation flag.
-void Engine::collect_components(std::vector<Component*>& out, bool TypeInfo::*hook) {
-    out.clear();
-    for (auto& root : roots_) collect_started(*root, out, hook);
+// that switches a later component off is seen through its activation flag. The tree is walked
+// again only when something that decides the list changed since it was last made.
+void Engine::refresh(HookList& list, bool TypeInfo::*hook) {
+    if (list.generation == hook_generation_) return;
+    list.components.clear();
+    for (auto& root : roots_) collect_started(*root, list.components, hook);
+    list.generation = hook_generation_;
 }
 
 void Engine::run_physics() {
-    collect_components(frame_list_, &TypeInfo::has_physics_step);
-    for (Component* c : frame_list_)
+    refresh(physics_list_, &TypeInfo::has_physics_step);
+    for (Component* c : physics_list_.components)
         if (c->activated_ && !c->object_->removing_) c->on_physics_step();
     for (auto& s : systems_) s->physics_step(Clock::fixed_step);
 }
@@ -103,8 +107,8 @@ void Engine::run_physics() {
 void Engine::run_frame_hooks() {
     input_.presses_taken.clear();
     for (auto& p : input_.presses) input_.presses_taken.push_back(press_at(p));
-    collect_components(frame_list_, &TypeInfo::has_frame);
-    for (Component* c : frame_list_)
+    refresh(frame_list_, &TypeInfo::has_frame);
+    for (Component* c : frame_list_.components)
         if (c->activated_) c->on_frame();
 }
 
@@ -169,19 +173,22 @@ void Engine::run_scheduled() {
     });
 
     // Delayed calls due by now, in due order; ones made by these calls wait for a later frame.
-    std::vector<DelayedCall> due;
+    // Sorted in place by insertion (a handful at a time, and stable without a scratch buffer).
+    due_.clear();
     std::erase_if(delayed_, [&](DelayedCall& d) {
         if (!d.owner.alive()) return true;
         if (clock_.frame <= d.after_frame || clock_.scaled + time_epsilon < d.due) return false;
-        due.push_back(std::move(d));
+        due_.push_back(std::move(d));
         return true;
     });
-    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
-    for (auto& d : due) {
+    for (std::size_t i = 1; i < due_.size(); ++i)
+        for (std::size_t j = i; j > 0 && due_[j].due < due_[j - 1].due; --j) std::swap(due_[j], due_[j - 1]);
+    for (auto& d : due_) {
         Component* c = d.owner.get();
         if (!c) continue;
         if (const OpInfo* op = c->type().op(d.operation)) op->call(*c, Value());
     }
+    due_.clear();
 
     tweens_.advance();
 }

@@ -8,6 +8,7 @@ namespace ih {
 
 void Engine::make_live(SceneObject& obj) {
     obj.live_ = true;
+    hook_lists_changed();
     for (auto& c : obj.children_) make_live(*c);
 }
 
@@ -32,6 +33,7 @@ void Engine::deactivate(Component& c) {
 
 void Engine::hierarchy_activated(SceneObject& obj) {
     if (!obj.live_ || !obj.active_in_hierarchy()) return;
+    hook_lists_changed();
     ObjectRef self = obj.ref();
     // Index loops: a hook may add components or children, or change activation again.
     for (std::size_t i = 0; i < obj.components_.size(); ++i) {
@@ -49,11 +51,13 @@ void Engine::hierarchy_activated(SceneObject& obj) {
 }
 
 void Engine::hierarchy_deactivated(SceneObject& obj) {
+    hook_lists_changed();
     for (std::size_t i = 0; i < obj.components_.size(); ++i) deactivate(*obj.components_[i]);
     for (std::size_t i = 0; i < obj.children_.size(); ++i) hierarchy_deactivated(*obj.children_[i]);
 }
 
 void Engine::component_enabled_changed(Component& c) {
+    hook_lists_changed();
     if (!c.object_->live_ || !c.object_->active_in_hierarchy()) return;
     if (c.enabled_) {
         ensure_created(c);
@@ -77,6 +81,7 @@ void Engine::release_tree(SceneObject& obj) {
 
 void Engine::destroy_now(SceneObject& obj) {
     ObjectRef self = obj.ref();
+    hook_lists_changed();
     if (obj.live_ && obj.active_in_hierarchy()) hierarchy_deactivated(obj);
     if (!self.alive()) return;
     call_remove_hooks(obj);
@@ -87,6 +92,7 @@ void Engine::destroy_now(SceneObject& obj) {
     if (it != siblings.end()) {
         auto doomed = std::move(*it);
         siblings.erase(it);
+        hook_lists_changed();
     }
 }
 

@@ -159,10 +159,13 @@ void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_wor
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from.erase(it);
     obj.parent_ = new_parent;
+    hook_lists_changed();
     (new_parent ? new_parent->children_ : roots_).push_back(std::move(owned));
     if (keep_world) {
         obj.transform_.set_position(position);
         obj.transform_.set_rotation(rotation);
+    } else {
+        obj.transform_.touch();
     }
     bool now_active = obj.live_ && obj.active_in_hierarchy();
     if (was_active && !now_active) hierarchy_deactivated(obj);

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
+#include <algorithm>
+
 #include "platform/physics/BoxCollider.h"
 #include "platform/visual/Camera.h"
 
@@ -47,7 +49,7 @@ BoxCollider* PhysicsSystem::find(ColliderId id) {
 }
 
 void PhysicsSystem::add(BoxCollider& c) {
-    Entry e{c.ref_as<BoxCollider>(), desc_of(c), pose_of(c.object())};
+    Entry e{c.ref_as<BoxCollider>(), desc_of(c), pose_of(c.object()), c.object().transform().world_version()};
     c.id_ = world_.add_box(e.desc, e.pose);
     colliders_[c.id_] = e;
 }
@@ -59,6 +61,7 @@ void PhysicsSystem::set_enabled(BoxCollider& c, bool enabled) {
     e.desc = desc_of(c);
     e.desc.enabled = enabled;
     e.pose = pose_of(c.object());
+    e.moved = c.object().transform().world_version();
     world_.set_pose(c.id_, e.pose);
     world_.set_desc(c.id_, e.desc);
 }
@@ -71,7 +74,7 @@ void PhysicsSystem::remove(BoxCollider& c) {
     for (auto& pair : inside_)
         if (pair.first == id || pair.second == id) gone.push_back(pair);
     for (auto& pair : gone) {
-        inside_.erase(pair);
+        set_inside(pair, false);
         if (pair.first == id) continue;  // the trigger itself is going
         if (BoxCollider* trigger = find(pair.first)) deliver(*trigger, c, false);
     }
@@ -80,20 +83,43 @@ void PhysicsSystem::remove(BoxCollider& c) {
     c.id_ = no_collider;
 }
 
+bool PhysicsSystem::is_inside(const Contact& pair) const {
+    return std::binary_search(inside_.begin(), inside_.end(), pair);
+}
+
+void PhysicsSystem::set_inside(const Contact& pair, bool inside) {
+    auto it = std::lower_bound(inside_.begin(), inside_.end(), pair);
+    bool there = it != inside_.end() && *it == pair;
+    if (inside && !there) inside_.insert(it, pair);
+    if (!inside && there) inside_.erase(it);
+}
+
 void PhysicsSystem::sync_poses() {
+    synced_at_ = Transform::last_version();
     for (auto& [id, e] : colliders_) {
         BoxCollider* c = e.collider.get();
-        if (!c || !c->is_active_and_enabled()) continue;
-        Pose pose = pose_of(c->object());
-        if (!same(pose, e.pose)) world_.set_pose(id, e.pose = pose);
-        BoxDesc desc = desc_of(*c);
+        if (!c) continue;
+        // The world's enabled flag follows activation through the hooks; only the disabled ones
+        // pay for the walk up the parents.
+        if (!e.desc.enabled && !c->is_active_and_enabled()) continue;
+        const SceneObject& obj = c->object();
+        if (uint64_t moved = obj.transform().world_version(); moved != e.moved) {
+            e.moved = moved;
+            Pose pose = pose_of(obj);
+            if (!same(pose, e.pose)) world_.set_pose(id, e.pose = pose);
+        }
+        BoxDesc desc{c->centre, c->size, obj.layer, c->trigger, true};
         if (!same(desc, e.desc)) world_.set_desc(id, e.desc = desc);
     }
 }
 
+void PhysicsSystem::sync_if_moved() {
+    if (Transform::last_version() != synced_at_) sync_poses();
+}
+
 std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                                  uint32_t layer_mask) {
-    sync_poses();
+    sync_if_moved();
     auto hit = world_.raycast(origin, direction, max_distance, layer_mask);
     if (!hit) return std::nullopt;
     BoxCollider* c = find(hit->collider);
@@ -102,7 +128,7 @@ std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
 }
 
 bool PhysicsSystem::overlaps_upright_cylinder(glm::vec3 base, float radius, float height, uint32_t layer_mask) {
-    sync_poses();
+    sync_if_moved();
     return world_.overlaps_upright_cylinder(base, radius, height, layer_mask);
 }
 
@@ -127,9 +153,8 @@ void PhysicsSystem::physics_step(double) {
     sync_poses();
     for (const TriggerEvent& e : world_.update_triggers()) {
         auto pair = std::make_pair(e.trigger, e.other);
-        if (e.enter == (inside_.count(pair) > 0)) continue;  // already told
-        if (e.enter) inside_.insert(pair);
-        else inside_.erase(pair);
+        if (e.enter == is_inside(pair)) continue;  // already told
+        set_inside(pair, e.enter);
         BoxCollider* trigger = find(e.trigger);
         BoxCollider* other = find(e.other);
         if (trigger && other) deliver(*trigger, *other, e.enter);

@@ -4,8 +4,8 @@
 // trigger's object. A collider removed while inside a trigger is reported leaving at once,
 // while it still exists, so the handler can still look at it.
 #include <optional>
-#include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/physics/CollisionWorld.h"
@@ -44,7 +44,9 @@ public:
     void physics_step(double dt) override;
 
 private:
+    // Every step; before a query only when something moved since.
     void sync_poses();
+    void sync_if_moved();
     void deliver(BoxCollider& trigger, BoxCollider& other, bool enter);
 
     Engine& engine_;
@@ -53,10 +55,17 @@ private:
         Ref<BoxCollider> collider;
         BoxDesc desc;  // as last handed to the world, so unchanged colliders cost nothing
         Pose pose;
+        uint64_t moved = 0;  // the object's world version when the pose was taken
     };
     BoxCollider* find(ColliderId id);
     std::unordered_map<ColliderId, Entry> colliders_;
-    std::set<std::pair<ColliderId, ColliderId>> inside_;  // (trigger, other) pairs reported entered
+    using Contact = std::pair<ColliderId, ColliderId>;  // (trigger, other)
+    // Pairs reported entered, sorted: a vector keeps its room, so contacts coming and going
+    // allocate nothing once the busiest moment has been seen.
+    std::vector<Contact> inside_;
+    bool is_inside(const Contact& pair) const;
+    void set_inside(const Contact& pair, bool inside);
+    uint64_t synced_at_ = 0;  // Transform::last_version() at the last sync
 };
 
 // The engine's physics.

@@ -20,6 +20,7 @@ void SceneObject::set_active(bool active) {
     if (active_ == active) return;
     bool was = active_in_hierarchy();
     active_ = active;
+    engine_.hook_lists_changed();
     if (!live_) return;
     bool now = active_in_hierarchy();
     if (was == now) return;

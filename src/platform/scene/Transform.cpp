@@ -1,5 +1,6 @@
 #include "platform/scene/Transform.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/SceneObject.h"
@@ -40,6 +41,12 @@ glm::quat look_rotation(glm::vec3 direction, glm::vec3 up) {
     glm::vec3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);
     return glm::normalize(glm::quat_cast(m));
+}
+
+uint64_t Transform::world_version() const {
+    uint64_t v = version_;
+    for (const SceneObject* p = owner_.parent(); p; p = p->parent()) v = std::max(v, p->transform().version_);
+    return v;
 }
 
 glm::mat4 Transform::local_matrix() const {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object's transform. Local values are stored; world values are derived through the
 // parents on every call, so they are never stale. Forward is +Z, right +X, up +Y.
+#include <atomic>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -45,9 +46,16 @@ public:
     // Bumped by every change made through this transform; engine parts that mirror the
     // transform (navigation agents) tell their own writes from the game's by it.
     uint64_t version() const { return version_; }
+    // Greater than any version seen before once this transform or one above it changed: the
+    // versions come from one counter, so the largest along the parent chain tells.
+    uint64_t world_version() const;
+    // The last version handed out to any transform: unchanged means nothing moved anywhere.
+    static uint64_t last_version() { return counter_.load(std::memory_order_relaxed); }
+    // Its world pose changed from above (a new parent).
+    void touch() { version_ = counter_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 private:
-    void touch() { ++version_; }
+    static inline std::atomic<uint64_t> counter_{0};
 
     SceneObject& owner_;
     glm::vec3 position_{0.0f};
