@@ -13,6 +13,41 @@
 
 namespace ih {
 
+namespace {
+
+// The backend makes a four-channel copy of the atlas to upload (a conversion and four times the
+// upload, most of a software renderer's start-up): it is shown a one-pixel atlas, and the real
+// one goes up as one channel, read back as white with the coverage as alpha, as before.
+// `create` is the backend's call that makes the font texture (and, at start, its shaders).
+bool with_one_channel_atlas(bool (*create)()) {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* coverage = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&coverage, &width, &height);
+    unsigned int white = 0xffffffffu;
+    atlas.TexPixelsRGBA32 = &white;
+    atlas.TexWidth = atlas.TexHeight = 1;
+    bool made = create();
+    atlas.TexPixelsRGBA32 = nullptr;  // ours, never freed by the atlas
+    atlas.TexWidth = width;
+    atlas.TexHeight = height;
+    if (!made || !coverage) return made;
+    GLint last_texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &last_texture);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas.TexID)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last_texture));
+    return true;
+}
+
+}  // namespace
+
 ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
                        const std::filesystem::path& font_cache, const std::function<void(const char*)>& on_phase) {
     IMGUI_CHECKVERSION();
@@ -26,7 +61,7 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* gl
     fonts_.build(font_cache, log);
     if (on_phase) on_phase("fonts");
     if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(glsl_version) ||
-        !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+        !with_one_channel_atlas(ImGui_ImplOpenGL3_CreateDeviceObjects)) {
         ImGui::DestroyContext();
         throw std::runtime_error("cannot set up the 2D drawing layer");
     }
@@ -47,7 +82,7 @@ ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
     // Scripts that labels showed last frame join the atlas now, between two frames.
     if (fonts_.add_requested_scripts()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
+        with_one_channel_atlas(ImGui_ImplOpenGL3_CreateFontsTexture);
         ImGui::GetIO().Fonts->ClearTexData();
     }
     ImGui_ImplOpenGL3_NewFrame();
