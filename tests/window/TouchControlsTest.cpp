@@ -55,6 +55,18 @@ TEST_F(TouchFixture, RightHalfDragLooksAndDoesNotWalk) {
     EXPECT_EQ(touch.take_look(), glm::vec2(0.0f));
 }
 
+// Held upright, the same phone keeps the joystick's reach and the look pad's rate.
+TEST_F(TouchFixture, APortraitScreenKeepsTheControlsOfItsSmallerSide) {
+    touch.set_screen({1080, 1920});
+    touch.finger_down(1, {300, 1500}, 0.0, false);
+    touch.finger_move(1, {300, 1400});
+    EXPECT_NEAR(touch.move().y, 1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(touch.radius_pixels(), 100.0f);
+    touch.finger_down(2, {800, 900}, 0.0, false);
+    touch.finger_move(2, {820, 900});
+    EXPECT_FLOAT_EQ(touch.take_look().x, 10.0f);
+}
+
 TEST_F(TouchFixture, OneTapIsOnePressAndADragOrAHoldIsNone) {
     touch.finger_down(3, {1000, 300}, 0.0, true);
     touch.finger_up(3, {1002, 301}, 0.1);

@@ -18,6 +18,8 @@ struct ScreenBox {
     glm::vec2 min{0.0f}, max{0.0f};
     bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
     glm::vec2 centre() const { return (min + max) * 0.5f; }
+    // Shares an area (touching edges do not count).
+    bool overlaps(const ScreenBox& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
 };
 
 // Full width, 90 reference pixels tall, along the banner's edge of the window.

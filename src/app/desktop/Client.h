@@ -10,6 +10,7 @@
 
 #include "app/core/CommandLine.h"
 #include "app/desktop/Audio.h"
+#include "app/desktop/Overlays.h"
 #include "app/desktop/Settings.h"
 #include "app/desktop/SettingsMenu.h"
 #include "app/desktop/TouchControls.h"
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<Audio> audio_;
     TouchControls touch_;
+    ScreenBox menu_button_;  // the touch user's menu button, placed clear of the HUD each frame
     SettingsMenu menu_;
 
     bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses

@@ -9,6 +9,7 @@
 #include "core/NextStepPointer.h"
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/visual/Camera.h"
 
 namespace ih {
@@ -81,7 +82,8 @@ void Client::draw() {
     hud.stick = touch_.stick();
     hud.stick_radius = touch_.radius_pixels();
     hud.show_hint = !fixed_frames() && mode_ == InputMode::Play && !full_screen_ad && real_seconds_ < 12.0;
-    draw_hud(list, imgui_->fonts(), size, hud);
+    hud.min_text_pixels = readable_text_pixels * std::max(1.0f, engine_.device().display_density);
+    draw_hud(list, imgui_->fonts(), size, hud, menu_button_);
     if (full_screen_ad)
         draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu_.is_open() ? std::nullopt : hover, real_seconds_);
     if (menu_.is_open()) menu_.draw(list, imgui_->fonts(), size, settings_, hover);

@@ -5,6 +5,7 @@
 // [SECTION] window events
 // [SECTION] feeding the engine
 #include <cstdio>
+#include <functional>
 
 #include "app/core/KeyboardTyping.h"
 #include "app/desktop/AdOverlay.h"
@@ -13,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/player/FirstPersonController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 
 namespace ih {
@@ -23,6 +25,30 @@ namespace {
 constexpr float mouse_degrees_per_count = 0.12f;
 // The tag of the on-screen keyboard's canvas.
 constexpr const char* keyboard_tag = "Keyboard";
+
+// The pieces of the scene's UI on screen, in pixels, that the client's own controls keep clear
+// of; a panel covering much of the screen does not count (the controls hide under it).
+std::vector<ScreenBox> shown_ui_boxes(const Engine& engine, const UiFrame& frame) {
+    std::vector<ScreenBox> boxes;
+    float screen_area = frame.canvas.x * frame.canvas.y;
+    std::function<void(const SceneObject&, bool)> walk = [&](const SceneObject& o, bool in_canvas) {
+        if (!o.active_self()) return;
+        in_canvas = in_canvas || o.get_component<Canvas>();
+        if (in_canvas && o.get_component<Rect>()) {
+            auto* image = o.get_component<Image>();
+            auto* text = o.get_component<Text>();
+            if ((image && image->enabled() && image->color.a > 0.05f) || (text && text->enabled() && !text->text.empty())) {
+                UiBox box = ui_box(o, frame);
+                glm::vec2 s = box.size();
+                if (s.x * s.y < 0.3f * screen_area)
+                    boxes.push_back({box.min * frame.pixels_per_unit, box.max * frame.pixels_per_unit});
+            }
+        }
+        for (auto& c : o.children()) walk(*c, in_canvas);
+    };
+    for (auto& root : engine.roots()) walk(*root, false);
+    return boxes;
+}
 
 }  // namespace
 
@@ -52,6 +78,8 @@ void Client::update_frame_state() {
         else SDL_StopTextInput();
         engine_.log().info(keyboard ? "Typing goes to the on-screen keyboard" : "Typing ends");
     }
+    UiFrame frame = ui_frame(engine_);
+    menu_button_ = touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, shown_ui_boxes(engine_, frame));
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play;
     if (capture != captured_) {
         SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
@@ -146,7 +174,7 @@ void Client::pointer_press(glm::vec2 pixel, bool from_touch) {
     }
     // A full-screen advertisement covers the game: only its close button answers.
     if (ad_take_press(engine_.ads(), size, pixel)) return;
-    if (!script_ && from_touch && touch_menu_button(size).contains(pixel)) {
+    if (!script_ && from_touch && engine_.ui().modal_panels() == 0 && menu_button_.contains(pixel)) {
         set_menu_open(true);
         return;
     }
@@ -242,8 +270,7 @@ void Client::handle_event(const SDL_Event& e) {
             want_capture_ = false;
             // A finger steers (the stick, the look pad) only in play and beside a panel, and not
             // from the menu button or a button of the game.
-            bool steers = moves_player() && !touch_menu_button(window_->drawable_size()).contains(p) &&
-                          button_at(engine_, p) == nullptr;
+            bool steers = moves_player() && !menu_button_.contains(p) && button_at(engine_, p) == nullptr;
             touch_.finger_down(static_cast<int64_t>(e.tfinger.fingerId), p, real_seconds_, !steers);
             break;
         }

@@ -16,10 +16,13 @@ void centred(ImDrawList& list, ImFont* font, float size, glm::vec2 at, ImU32 col
     list.AddText(font, size, ImVec2(std::round(at.x - ext.x * 0.5f), std::round(at.y - ext.y * 0.5f)), color, text);
 }
 
+// Sizes are reference pixels where the screen's smaller side is 1080, as the UI's.
+float unit_of(glm::ivec2 screen) { return static_cast<float>(std::min(screen.x, screen.y)) / 1080.0f; }
+
 }  // namespace
 
 void draw_loading_screen(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, float progress) {
-    float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = h / 1080.0f;
+    float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = unit_of(screen);
     list.AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(w, h), IM_COL32(22, 28, 40, 255), IM_COL32(22, 28, 40, 255),
                                  IM_COL32(40, 52, 74, 255), IM_COL32(40, 52, 74, 255));
     centred(list, fonts.pick(110 * u), 110 * u, {w * 0.5f, h * 0.42f}, IM_COL32(255, 255, 255, 255), "IRONHOUSE");
@@ -31,21 +34,90 @@ void draw_loading_screen(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen
     if (p > 0) list.AddRectFilled(lo, ImVec2(lo.x + std::max(bar_h, bar_w * p), hi.y), IM_COL32(250, 190, 60, 255), bar_h * 0.5f);
 }
 
-MenuButton touch_menu_button(glm::ivec2 screen) {
-    float u = screen.y / 1080.0f;
-    glm::vec2 centre(screen.x * 0.5f, 50 * u);
-    return {centre - glm::vec2(44, 36) * u, centre + glm::vec2(44, 36) * u};
+ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<ScreenBox>& taken) {
+    float w = static_cast<float>(screen.x), u = unit_of(screen);
+    glm::vec2 half = glm::vec2(44, 36) * u;
+    float gap = 12 * u;
+    // The HUD's first row: its pieces start 30 units under the banner.
+    float y = top + 30 * u + half.y;
+    auto at = [&](float x, float cy) { return ScreenBox{glm::vec2(x, cy) - half, glm::vec2(x, cy) + half}; };
+
+    // The row's free stretches between the pieces that reach into it.
+    ScreenBox row = at(w * 0.5f, y);
+    row.min.x = 0.0f;
+    row.max.x = w;
+    std::vector<glm::vec2> used;
+    for (const ScreenBox& b : taken)
+        if (b.overlaps(row)) used.push_back({b.min.x - gap, b.max.x + gap});
+    std::sort(used.begin(), used.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
+    float best_x = -1.0f, best_distance = 0.0f;
+    float from = gap;
+    auto consider = [&](float lo, float hi) {
+        if (hi - lo < 2 * half.x) return;
+        float x = w * 0.5f >= lo + half.x && w * 0.5f <= hi - half.x ? w * 0.5f : (lo + hi) * 0.5f;
+        float distance = std::abs(x - w * 0.5f);
+        if (best_x < 0 || distance < best_distance) {
+            best_x = x;
+            best_distance = distance;
+        }
+    };
+    for (glm::vec2 span : used) {
+        consider(from, span.x);
+        from = std::max(from, span.y);
+    }
+    consider(from, w - gap);
+    if (best_x >= 0) return at(best_x, y);
+
+    // No room in the row: under whatever fills the middle.
+    float below = y - half.y;
+    ScreenBox column = at(w * 0.5f, y);
+    column.max.y = static_cast<float>(screen.y);
+    for (const ScreenBox& b : taken)
+        if (b.overlaps(column)) below = std::max(below, b.max.y + gap);
+    return at(w * 0.5f, below + half.y);
 }
 
-void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const HudState& hud) {
-    float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = h / 1080.0f;
+namespace {
+
+// The hint on one line when it fits the screen, shrunk as far as a phone can still read, or
+// else broken at its separators.
+std::vector<std::string> hint_lines(const std::string& hint, ImFont* font, float& size, float width, float min_size) {
+    auto width_of = [&](const std::string& t, float s) { return font->CalcTextSizeA(s, 1e30f, 0, t.c_str()).x; };
+    float full = width_of(hint, size);
+    if (full <= width) return {hint};
+    size = std::max(min_size, size * width / full);
+    if (width_of(hint, size) <= width) return {hint};
+    const std::string dot = " \xC2\xB7 ";
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at <= hint.size();) {
+        std::size_t next = hint.find(dot, at);
+        std::string piece = hint.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        std::string joined = line.empty() ? piece : line + dot + piece;
+        if (!line.empty() && width_of(joined, size) > width) {
+            lines.push_back(line);
+            line = piece;
+        } else {
+            line = joined;
+        }
+        if (next == std::string::npos) break;
+        at = next + dot.size();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const HudState& hud, const ScreenBox& menu_button) {
+    float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = unit_of(screen);
     if (hud.mouse_captured) {
         // A small dot shows what the camera points at, which is what the action works on.
         list.AddCircleFilled(ImVec2(w * 0.5f, h * 0.5f), 5.0f * u + 1.0f, IM_COL32(0, 0, 0, 110));
         list.AddCircleFilled(ImVec2(w * 0.5f, h * 0.5f), 3.0f * u + 0.5f, IM_COL32(255, 255, 255, 220));
     }
     if (hud.touch_mode) {
-        MenuButton b = touch_menu_button(screen);
+        const ScreenBox& b = menu_button;
         list.AddRectFilled(ImVec2(b.min.x, b.min.y), ImVec2(b.max.x, b.max.y), IM_COL32(0, 0, 0, 90), 18 * u);
         for (int i = 0; i < 3; ++i) {
             float y = b.min.y + (22 + 14 * i) * u;
@@ -59,7 +131,8 @@ void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Hud
             if (glm::length(d) > hud.stick->radius) d = d / glm::length(d) * hud.stick->radius;
             list.AddCircleFilled(ImVec2(o.x + d.x, o.y + d.y), hud.stick->radius * 0.42f, IM_COL32(255, 255, 255, 170), 32);
         } else {
-            ImVec2 rest(w * 0.16f, h * 0.74f);
+            // Where the thumb usually goes, kept wholly on screen.
+            ImVec2 rest(std::max(w * 0.16f, hud.stick_radius + 20 * u), h * 0.74f);
             list.AddCircle(rest, hud.stick_radius, IM_COL32(255, 255, 255, 55), 48, 3.0f * u);
             list.AddCircleFilled(rest, hud.stick_radius * 0.42f, IM_COL32(255, 255, 255, 45), 32);
         }
@@ -70,10 +143,19 @@ void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Hud
                                : "Click the view to look around \xC2\xB7 Esc: settings \xC2\xB7 F11: full screen";
         float size = 26 * u;
         ImFont* font = fonts.pick(size);
-        ImVec2 ext = font->CalcTextSizeA(size, 1e30f, 0, hint);
-        ImVec2 lo(w * 0.5f - ext.x * 0.5f - 18 * u, h - 64 * u), hi(w * 0.5f + ext.x * 0.5f + 18 * u, h - 64 * u + ext.y + 14 * u);
+        std::vector<std::string> lines = hint_lines(hint, font, size, w - 2 * 48 * u, hud.min_text_pixels);
+        font = fonts.pick(size);
+        float line_h = font->CalcTextSizeA(size, 1e30f, 0, "Ag").y;
+        float widest = 0.0f;
+        for (const std::string& l : lines) widest = std::max(widest, font->CalcTextSizeA(size, 1e30f, 0, l.c_str()).x);
+        float block = line_h * static_cast<float>(lines.size());
+        ImVec2 lo(w * 0.5f - widest * 0.5f - 18 * u, h - 20 * u - block - 14 * u), hi(w * 0.5f + widest * 0.5f + 18 * u, h - 20 * u);
         list.AddRectFilled(lo, hi, IM_COL32(0, 0, 0, 120), 12 * u);
-        list.AddText(font, size, ImVec2(std::round(lo.x + 18 * u), std::round(lo.y + 7 * u)), IM_COL32(255, 255, 255, 230), hint);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            float lw = font->CalcTextSizeA(size, 1e30f, 0, lines[i].c_str()).x;
+            list.AddText(font, size, ImVec2(std::round(w * 0.5f - lw * 0.5f), std::round(lo.y + 7 * u + line_h * i)),
+                         IM_COL32(255, 255, 255, 230), lines[i].c_str());
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/desktop/AdOverlay.h"
 #include "app/desktop/TouchControls.h"
 
 struct ImDrawList;
@@ -21,15 +23,14 @@ struct HudState {
     std::optional<TouchControls::Stick> stick;
     float stick_radius = 110.0f;  // pixels, for the resting hint
     bool show_hint = false;
+    float min_text_pixels = 14.0f;  // the smallest letters a phone can read, for the hint
 };
 
-void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const HudState& hud);
+// The touch user's menu button: in the top row under the banner (`top` pixels tall), at the
+// middle of the screen, or where the HUD's pieces (`taken`) fill the middle, in the middle of the
+// free stretch of that row nearest to it; below them when the row has no room.
+ScreenBox touch_menu_button(glm::ivec2 screen, float top = 0.0f, const std::vector<ScreenBox>& taken = {});
 
-// The touch user's menu button, top centre: where it is in pixels.
-struct MenuButton {
-    glm::vec2 min, max;
-    bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
-};
-MenuButton touch_menu_button(glm::ivec2 screen);
+void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const HudState& hud, const ScreenBox& menu_button);
 
 }  // namespace ih

@@ -3,6 +3,7 @@
 // screen (it appears under the thumb, follows the thumb when pushed past its reach, and walks
 // faster the further it is pushed) and a look drag area in the right half. A short tap that
 // barely moves is one press. Pure logic, in drawable pixels, so it can be tested without a screen.
+#include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
@@ -13,10 +14,12 @@ namespace ih {
 class TouchControls {
 public:
     struct Config {
-        float joystick_radius = 110.0f;  // pixels at 1080 lines; scaled with the screen height
+        // Sizes are pixels where the screen's smaller side is 1080, as the UI's: a portrait phone's
+        // thumbs get the reach and turning rate of the same phone held sideways.
+        float joystick_radius = 110.0f;
         float dead_zone = 0.15f;         // fraction of the radius
-        float look_degrees_per_pixel = 0.18f;  // at 1080 lines
-        float tap_slop = 18.0f;          // pixels at 1080 lines
+        float look_degrees_per_pixel = 0.18f;
+        float tap_slop = 18.0f;
         double tap_seconds = 0.35;
     };
 
@@ -54,7 +57,10 @@ private:
         double down_time;
         bool moved_far;
     };
-    float unit() const { return screen_.y > 0 ? screen_.y / 1080.0f : 1.0f; }
+    float unit() const {
+        float side = std::min(screen_.x, screen_.y);
+        return side > 0 ? side / 1080.0f : 1.0f;
+    }
     Finger* find(int64_t id);
 
     Config config_;
