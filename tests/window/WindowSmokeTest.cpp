@@ -19,11 +19,14 @@
 #include <glm/gtx/string_cast.hpp>
 
 #include "support/TestSupport.h"
+#include "window/WindowRun.h"
 
 namespace ih {
 namespace {
 
-bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+using test::have_xvfb;
+using test::run_window;
+using test::store_holds;
 
 struct Picture {
     int w = 0, h = 0;
@@ -41,39 +44,10 @@ Picture load(const std::filesystem::path& file) {
     return pic;
 }
 
-// Runs the client in a window of `size` (1280x720 unless told) with `args` (and `env`, variable
-// settings for the shell, after the dummy sound driver; `wrap`, a command that runs it); returns
-// its exit status. What it prints goes to out.txt in `dir`.
-int run_window(const test::TempDir& dir, const std::string& args, const std::string& env = "", const std::string& wrap = "",
-               glm::ivec2 size = {1280, 720}) {
-    std::string wxh = std::to_string(size.x) + "x" + std::to_string(size.y);
-    std::ostringstream cmd;
-    // The X authority file in the test's own folder: left to itself, xvfb-run removes its scratch
-    // folder while the server still runs and now and then fails the run over it (exit 5).
-    cmd << "SDL_AUDIODRIVER=dummy " << env << " xvfb-run -a -f '" << (dir.path() / "xauthority").string() << "' -s '-screen 0 "
-        << wxh << "x24' " << wrap << " '" << IRONHOUSE_BINARY
-        << "'" << " --data-dir '" << dir.path().string() << "' --size " << wxh << " --log-level none " << args << " > '"
-        << (dir.path() / "out.txt").string() << "' 2>&1";
-    int status = std::system(cmd.str().c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Runs the client on the test scene for one second of game time; returns its exit status.
 int run_client(const test::TempDir& dir, const std::filesystem::path& shot, const std::string& extra) {
     return run_window(dir, std::string("--scene '") + IRONHOUSE_WINDOW_TEST_DIR + "/ui_scene.json' --screenshot '" +
                                shot.string() + "' --after 1 " + extra);
-}
-
-// Checks a data directory's store with the headless program; returns its report.
-::testing::AssertionResult store_holds(const test::TempDir& dir, const std::string& expectations) {
-    auto check = dir.path() / "check.scn";
-    test::write_file(check, expectations);
-    auto report = dir.path() / "check.txt";
-    std::string cmd = std::string("'") + IRONHOUSE_BINARY + "' --headless --log-level none --scenario '" + check.string() +
-                      "' --data-dir '" + dir.path().string() + "' > '" + report.string() + "' 2>&1";
-    int status = std::system(cmd.c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << test::read_file(report);
 }
 
 size_t colour_count(const Picture& pic) {

@@ -50,6 +50,7 @@ bool display_available() {
 Client::Client(const Options& options, Engine& engine, const ScenarioScript* script)
     : options_(options), engine_(engine), script_(script) {
     test_mode_ = options.after >= 0.0;
+    fingers_play_ = script != nullptr && !options.touches.empty();
     test_presses_ = options.presses;
     std::stable_sort(test_presses_.begin(), test_presses_.end(), [](auto& a, auto& b) { return a.at < b.at; });
     test_touches_ = options.touches;

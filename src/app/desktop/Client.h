@@ -134,6 +134,7 @@ private:
 
     bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses
     const ScenarioScript* script_ = nullptr;  // a script plays: fixed frames kept to the clock
+    bool fingers_play_ = false;  // a script with test fingers: they walk and look, the script only waits and checks
     double script_clock_ = 0.0;  // real seconds when the next scripted frame is due
     bool running_ = true;
     int exit_status_ = 0;

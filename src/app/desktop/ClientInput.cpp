@@ -57,7 +57,8 @@ InputMode Client::decide_mode() const {
     // The keyboard keeps the typing even under an advertisement or a script.
     if (engine_.ui().canvas_shown_with_tag(keyboard_tag)) return InputMode::Keyboard;
     if (engine_.ads().showing() != FullScreenAd::None) return InputMode::Advertisement;
-    if (script_) return InputMode::Script;
+    // A script is the player, unless test fingers play beside it.
+    if (script_ && !fingers_play_) return InputMode::Script;
     if (engine_.ui().modal_panels() > 0) return InputMode::Panel;
     return InputMode::Play;
 }
@@ -80,7 +81,7 @@ void Client::update_frame_state() {
     }
     UiFrame frame = ui_frame(engine_);
     menu_button_ = touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, shown_ui_boxes(engine_, frame));
-    bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play;
+    bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play && !script_;
     if (capture != captured_) {
         SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
         captured_ = capture;
@@ -314,7 +315,7 @@ void Client::feed_input() {
     Input& in = engine_.input();
     bool play = moves_player();
     glm::vec2 move(0.0f);
-    if (play && !touch_mode_) {
+    if (play && !touch_mode_ && !script_) {
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) move.y += 1;
         if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) move.y -= 1;

@@ -1,11 +1,14 @@
 #include "app/core/scenario/CommandHandlers.h"
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 
 #include "app/core/scenario/ScenarioRunner.h"
 #include "platform/Engine.h"
 #include "platform/prefs/Store.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ih::scenario {
 
@@ -46,13 +49,25 @@ void print_events(ScenarioRunner& r) {
     for (std::size_t i = r.event_mark(); i < events.size(); ++i) r.out() << events[i].name << '\n';
 }
 
-// Each value the target names, an object as its path, tag and active flag.
+// Each value the target names, an object as its path, tag and active flag, and a UI element
+// with its box on screen in pixels, for window tests that tap it.
 void print_target(ScenarioRunner& r) {
     FieldValues values = r.resolve(r.arg(1));
     for (std::size_t i = 0; i < values.values.size(); ++i) {
-        if (SceneObject* o = value_object(values.values[i]))
-            r.out() << i << '\t' << o->path() << '\t' << o->tag << '\t' << (o->active_self() ? "on" : "off") << '\n';
-        else r.out() << i << '\t' << value_text(values.values[i]) << '\n';
+        SceneObject* o = value_object(values.values[i]);
+        if (!o) {
+            r.out() << i << '\t' << value_text(values.values[i]) << '\n';
+            continue;
+        }
+        r.out() << i << '\t' << o->path() << '\t' << o->tag << '\t' << (o->active_self() ? "on" : "off");
+        if (o->get_component<Rect>()) {
+            UiFrame frame = ui_frame(r.engine());
+            UiBox box = ui_box(*o, frame);
+            glm::vec2 lo = box.min * frame.pixels_per_unit, hi = box.max * frame.pixels_per_unit;
+            r.out() << "\tpixels " << std::lround(lo.x) << ',' << std::lround(lo.y) << " to " << std::lround(hi.x) << ','
+                    << std::lround(hi.y);
+        }
+        r.out() << '\n';
     }
 }
 

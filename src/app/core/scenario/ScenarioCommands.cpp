@@ -44,7 +44,7 @@ const std::vector<ScenarioCommand>& scenario_commands() {
         {"print", "positions", print_positions, "print where each top-level object stands"},
         {"print", "log", print_log, "print the log lines since the mark"},
         {"print", "events", print_events, "print the analytics events since the mark"},
-        {"print", "TARGET", print_target, "print each value the target names (an object: path, tag, on/off)"},
+        {"print", "TARGET", print_target, "print each value the target names (an object: path, tag, on/off, a UI box in pixels)"},
         {"expect", "store KEY VALUE", expect_store, "the store holds VALUE under KEY (unset: 0 or \"\")"},
         {"expect", "active TARGET on|off", expect_active, "the object's own active flag"},
         {"expect", "text TARGET [TEXT]", expect_text, "the object's text label, or the first in its children"},
