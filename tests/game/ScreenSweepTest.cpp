@@ -3,6 +3,8 @@
 // enough to read and press, and be covered by nothing else on its canvas.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -11,6 +13,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Markup.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/visual/Camera.h"
 #include "support/ScreenShapes.h"
 
 namespace {
@@ -100,5 +105,43 @@ TEST_P(ScreenSweep, EveryButtonAndLabelIsOnScreenAtEveryShape) {
 
 INSTANTIATE_TEST_SUITE_P(Panels, ScreenSweep, ::testing::ValuesIn(panels),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While renaming, the whole name board is in view above the keyboard, at every shape: a name as
+// wide as the board stays readable.
+TEST(RenamingView, TheWholeNameBoardIsInViewAboveTheKeyboardAtEveryShape) {
+    ih::Engine engine;
+    register_game_types(engine.types());
+    std::ostringstream report;
+    ASSERT_EQ(ih::run_scenario(engine, ih::parse_scenario_text(at_keyboard, "reach.scn"), report), 0) << report.str();
+    ih::Camera* camera = engine.active_camera();
+    ih::SceneObject* board = engine.find_path("Gym/NameSign");
+    ih::SceneObject* keyboard = engine.find_path("Keyboard/Backdrop");
+    ASSERT_TRUE(camera && board && keyboard);
+    const ih::Transform& eye = camera->object().transform();
+    auto* collider = board->get_component<ih::BoxCollider>();
+    glm::vec3 centre = collider->world_centre(), half = collider->size * 0.5f;
+    for (const char* size : ih::test::screen_shapes) {
+        SCOPED_TRACE(size);
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(size, "%dx%d", &w, &h), 2);
+        engine.device().screen_width = w;
+        engine.device().screen_height = h;
+        ih::UiFrame frame = ih::ui_frame(engine);
+        float keyboard_top = ih::ui_box(*keyboard, frame).min.y * frame.pixels_per_unit;
+        float tan_y = std::tan(glm::radians(camera->vertical_fov(w, h)) * 0.5f);
+        float tan_x = tan_y * static_cast<float>(w) / static_cast<float>(h);
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                glm::vec3 corner = centre + board->transform().right() * (half.x * sx) + glm::vec3(0, half.y * sy, 0);
+                glm::vec3 v = corner - eye.position();
+                float depth = glm::dot(v, eye.forward());
+                ASSERT_GT(depth, 0.0f);
+                float x = (1.0f + glm::dot(v, eye.right()) / (depth * tan_x)) * 0.5f * static_cast<float>(w);
+                float y = (1.0f - glm::dot(v, eye.up()) / (depth * tan_y)) * 0.5f * static_cast<float>(h);
+                EXPECT_TRUE(x >= 0.0f && x <= static_cast<float>(w)) << "a corner of the board at x " << x << " of " << w;
+                EXPECT_TRUE(y >= 0.0f && y <= keyboard_top) << "a corner of the board at y " << y << ", the keyboard from " << keyboard_top;
+            }
+    }
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/NextStepPointer.h"
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/player/FirstPersonController.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/visual/Camera.h"
 
@@ -80,6 +81,8 @@ void Client::draw() {
     // Nothing the player cannot use shows over an open panel.
     hud.touch_mode = touch_mode_ && !menu_.is_open() && !full_screen_ad && engine_.ui().modal_panels() == 0;
     hud.stick = touch_.stick();
+    const FirstPersonController* player = engine_.find_component<FirstPersonController>();
+    hud.can_walk = mode_ == InputMode::Play && player && player->is_active_and_enabled();
     hud.stick_radius = touch_.radius_pixels();
     hud.show_hint = !fixed_frames() && mode_ == InputMode::Play && !full_screen_ad && real_seconds_ < 12.0;
     hud.min_text_pixels = readable_text_pixels * std::max(1.0f, engine_.device().display_density);

@@ -130,7 +130,7 @@ void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Hud
             glm::vec2 d = hud.stick->thumb - hud.stick->origin;
             if (glm::length(d) > hud.stick->radius) d = d / glm::length(d) * hud.stick->radius;
             list.AddCircleFilled(ImVec2(o.x + d.x, o.y + d.y), hud.stick->radius * 0.42f, IM_COL32(255, 255, 255, 170), 32);
-        } else {
+        } else if (hud.can_walk) {
             // Where the thumb usually goes, kept wholly on screen.
             ImVec2 rest(std::max(w * 0.16f, hud.stick_radius + 20 * u), h * 0.74f);
             list.AddCircle(rest, hud.stick_radius, IM_COL32(255, 255, 255, 55), 48, 3.0f * u);

@@ -20,6 +20,7 @@ void draw_loading_screen(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen
 struct HudState {
     bool mouse_captured = false;
     bool touch_mode = false;
+    bool can_walk = false;  // a player to walk: the joystick's resting ring shows
     std::optional<TouchControls::Stick> stick;
     float stick_radius = 110.0f;  // pixels, for the resting hint
     bool show_hint = false;

@@ -90,6 +90,9 @@ void Fonts::add_fonts() {
     }
     if (fonts_.empty()) fonts_.push_back({13.0f, atlas->AddFontDefault()});
     atlas->TexDesiredWidth = 2048;
+    // Letters are drawn down to 0.6 of a baked size: a wider gap than the default pixel keeps a
+    // neighbour's edge from showing as a speck under a letter.
+    atlas->TexGlyphPadding = 2;
     atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
