@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -243,58 +246,117 @@ float angle_apart(float a, float b) {
     return std::min(d, 360.0f - d);
 }
 
-// The screen's buttons, by their middles in the 720x1280 window (`print TARGET` in a script
-// there gives each one's box).
-namespace at {
-const glm::vec2 accept{500, 806};
-const glm::vec2 use{570, 1130};
-const glm::vec2 submit{564, 1236}, enter{652, 1236}, space{316, 1236};
-const glm::vec2 buy_dumbbell{220, 764}, buy_treadmill{500, 764}, cardio_tab{460, 531}, close_shop{360, 853};
-const glm::vec2 close_bought{360, 753};
-const glm::vec2 place_dumbbell{216, 643}, place_treadmill{216, 730};
-const glm::vec2 vip{560, 817}, standard{360, 817}, low_class{160, 817};
-const glm::vec2 no_thanks{360, 815};
-// The capital letters' layout.
-glm::vec2 key(char c) {
-    const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    const float y[] = {1040, 1105, 1171}, first_x[] = {72, 104, 200};
-    for (int r = 0; r < 3; ++r)
-        for (int i = 0; rows[r][i]; ++i)
-            if (rows[r][i] == c) return {first_x[r] + 64.0f * i, y[r]};
-    return {0, 0};
-}
-}  // namespace at
+// The middles of the buttons the player taps, as the program lays them out on a 720x1280
+// screen: a headless run at that size prints their boxes (`print TARGET`), from the consent
+// screen and then from the gym behind its banner, so the fingers land where a player sees them.
+class Buttons {
+public:
+    explicit Buttons(const test::TempDir& dir) {
+        std::string script = "screen 720x1280\nload startup\nprint path:Consent/PPPanel/AcceptButton\npress Accept\nwait 2\n";
+        for (const char* path : gym_buttons) script += std::string("print path:") + path + "\n";
+        for (int r = 0; r < 3; ++r)
+            for (const char* c = letter_rows[r]; *c; ++c) script += "print path:" + key_path(r, *c) + "\n";
+        std::filesystem::path folder = dir.path() / "layout";
+        std::filesystem::create_directory(folder);
+        test::write_file(folder / "layout.scn", script);
+        std::string cmd = std::string("'") + IRONHOUSE_BINARY + "' --headless --log-level none --scenario '" +
+                          (folder / "layout.scn").string() + "' --data-dir '" + folder.string() + "' > '" +
+                          (folder / "out.txt").string() + "' 2>&1";
+        ok_ = std::system(cmd.c_str()) == 0;
+        std::istringstream lines(test::read_file(folder / "out.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string index, path, rest;
+            if (!std::getline(words, index, '\t') || !std::getline(words, path, '\t')) continue;
+            auto at = line.find("pixels ");
+            float x0, y0, x1, y1;
+            if (at != std::string::npos && std::sscanf(line.c_str() + at, "pixels %f,%f to %f,%f", &x0, &y0, &x1, &y1) == 4)
+                middles_[path] = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+        }
+        report_ = test::read_file(folder / "out.txt");
+    }
+    bool ok() const { return ok_ && !middles_.empty(); }
+    const std::string& report() const { return report_; }
+
+    glm::vec2 operator()(const std::string& path) const {
+        auto it = middles_.find(path);
+        if (it == middles_.end()) {
+            ADD_FAILURE() << "no button " << path << " on screen";
+            return {0, 0};
+        }
+        return it->second;
+    }
+    // A key of the capital letters' layout, or the space bar.
+    glm::vec2 key(char c) const {
+        if (c == ' ') return (*this)("Keyboard/Keys/BottomRow/Space");
+        for (int r = 0; r < 3; ++r)
+            if (std::strchr(letter_rows[r], c)) return (*this)(key_path(r, c));
+        ADD_FAILURE() << "no key " << c;
+        return {0, 0};
+    }
+
+    static constexpr const char* letter_rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static std::string key_path(int row, char c) {
+        return "Keyboard/Keys/capitalAlphaRow" + std::to_string(row + 1) + "/Key" + std::string(1, c) + "Cap";
+    }
+
+    static constexpr const char* gym_buttons[] = {
+        "PlayerControls/ActionButton",
+        "Keyboard/Keys/BottomRow/Space",
+        "Keyboard/Keys/BottomRow/Submit",
+        "Keyboard/Keys/BottomRow/Enter",
+        "Panels/BuyPanel/StrengthPage/DumbbellRack/Buy",
+        "Panels/BuyPanel/CardioPage/Treadmill/Buy",
+        "Panels/BuyPanel/TabCardio",
+        "Panels/BuyPanel/Close",
+        "Panels/PurchaseComplete/Close",
+        "Panels/PlacePanel/Dumbbell",
+        "Panels/PlacePanel/Treadmill",
+        "Panels/RegisterPanel/LowClass",
+        "Panels/RegisterPanel/Standard",
+        "Panels/RegisterPanel/Vip",
+        "Panels/RewardPanel/NoThanks",
+    };
+
+private:
+    bool ok_ = false;
+    std::map<std::string, glm::vec2> middles_;
+    std::string report_;
+};
 
 TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     if (!test::have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir dir;
+    const Buttons at(dir);
+    ASSERT_TRUE(at.ok()) << at.report();
+    const glm::vec2 use = at("PlayerControls/ActionButton");
     // The player as the gym scene places it: on the pavement, facing the building.
     Thumbs p({720, 1280}, {{0.0f, 0.0f, -6.0f}, 0.0f, 0.0f}, 3.2f);
 
     // The consent; the gym loads 1.5 s after Accept.
     p.wait(0.5);
-    p.tap(at::accept);
+    p.tap(at("Consent/PPPanel/AcceptButton"));
     p.wait(2.5);
     p.script("expect store PPAccepted 1");
-    p.gym_loads(1.5, at::no_thanks);
+    p.gym_loads(1.5, at("Panels/RewardPanel/NoThanks"));
     p.speed(8);
     p.wait(1);
 
     // The sale sign by the door.
     p.look_at({3.4f, 1.7f, -1.6f});
-    p.tap(at::use);
+    p.tap(use);
     p.wait(1);
     p.script("expect store GymisPurchased 1");
     p.wait(1);
 
     // The sign over the entrance: the view flies to it and the keyboard comes up.
     p.look_at({0.0f, 4.6f, -0.3f});
-    p.tap(at::use);
+    p.tap(use);
     p.wait(2.6);
     p.script("expect active path:Keyboard on");
-    for (char c : std::string("IRON GYM")) p.tap(c == ' ' ? at::space : at::key(c));
-    p.tap(at::submit);
-    p.tap(at::enter);
+    for (char c : std::string("IRON GYM")) p.tap(at.key(c));
+    p.tap(at("Keyboard/Keys/BottomRow/Submit"));
+    p.tap(at("Keyboard/Keys/BottomRow/Enter"));
     p.wait(1);
     p.script("expect store GymName \"IRON GYM\"");
 
@@ -302,7 +364,7 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     p.walk_to({0.0f, 1.0f});
     auto sweep = [&](glm::vec2 bag) {
         p.approach({bag.x, 0.3f, bag.y}, 2.0f);
-        p.tap(at::use);
+        p.tap(use);
         p.wait(0.6);
     };
     sweep({-3.0f, 4.0f});
@@ -313,10 +375,10 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     // The boxes go to the bins.
     auto carry = [&](glm::vec2 box, glm::vec2 bin) {
         p.approach({box.x, 0.3f, box.y}, 2.0f);
-        p.tap(at::use);
+        p.tap(use);
         p.wait(0.4);
         p.approach({bin.x, 0.6f, bin.y}, 1.7f);
-        p.tap(at::use);
+        p.tap(use);
         p.wait(0.6);
     };
     const glm::vec2 bin_left{-10.8f, 14.0f}, bin_right{10.8f, 14.0f};
@@ -335,15 +397,15 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     p.walk_to({-10.1f, 4.0f});
     p.walk_to({-9.3f, 3.3f});
     p.look_at(computer);
-    p.tap(at::use, 0.0f);
-    p.tap(at::buy_dumbbell);
-    p.tap(at::close_bought);
-    p.tap(at::buy_dumbbell);
-    p.tap(at::close_bought);
-    p.tap(at::cardio_tab);
-    p.tap(at::buy_treadmill);
-    p.tap(at::close_bought);
-    p.tap(at::close_shop, 1.0f);
+    p.tap(use, 0.0f);
+    p.tap(at("Panels/BuyPanel/StrengthPage/DumbbellRack/Buy"));
+    p.tap(at("Panels/PurchaseComplete/Close"));
+    p.tap(at("Panels/BuyPanel/StrengthPage/DumbbellRack/Buy"));
+    p.tap(at("Panels/PurchaseComplete/Close"));
+    p.tap(at("Panels/BuyPanel/TabCardio"));
+    p.tap(at("Panels/BuyPanel/CardioPage/Treadmill/Buy"));
+    p.tap(at("Panels/PurchaseComplete/Close"));
+    p.tap(at("Panels/BuyPanel/Close"), 1.0f);
     p.speed(8);
     p.script("expect store Dumbell 2");
     p.script("expect store TreadMill 1");
@@ -351,18 +413,18 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     // On the marked spots; the first brings a customer to the desk.
     auto place = [&](glm::vec2 spot, glm::vec2 button) {
         p.look_at({spot.x, 0.2f, spot.y});
-        p.tap(at::use, 0.0f);
+        p.tap(use, 0.0f);
         p.tap(button, 1.0f);
         p.speed(8);
     };
     p.walk_to({-10.1f, 4.0f});
     p.walk_to({-10.1f, 7.0f});
     p.walk_to({-7.8f, 11.2f});
-    place({-6.0f, 13.0f}, at::place_dumbbell);
+    place({-6.0f, 13.0f}, at("Panels/PlacePanel/Dumbbell"));
     p.walk_to({-2.0f, 11.0f});
-    place({0.0f, 13.0f}, at::place_treadmill);
+    place({0.0f, 13.0f}, at("Panels/PlacePanel/Treadmill"));
     p.walk_to({-3.0f, 16.8f});
-    place({-6.0f, 19.0f}, at::place_dumbbell);
+    place({-6.0f, 19.0f}, at("Panels/PlacePanel/Dumbbell"));
 
     // Back to the desk to register the customers.
     p.walk_to({-8.6f, 16.0f});
@@ -378,7 +440,7 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
         // An offer due during the flight to the screen is seen to first.
         if (p.offer_due_within(3.0)) p.wait(3.5);
         p.script("expect value GameManager.ISBusy true");
-        p.tap(at::use);
+        p.tap(use);
         // The panel comes up 2 s after the tap, and pauses the game.
         p.wait(2.0 - p.since_last_tap());
         p.game_set_speed(0);
@@ -389,11 +451,11 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
         p.speed(8);
     };
     p.wait(14);
-    register_customer("Vip", at::vip);
+    register_customer("Vip", at("Panels/RegisterPanel/Vip"));
     p.wait(20);
-    register_customer("LowClass", at::low_class);
+    register_customer("LowClass", at("Panels/RegisterPanel/LowClass"));
     p.wait(20);
-    register_customer("Standard", at::standard);
+    register_customer("Standard", at("Panels/RegisterPanel/Standard"));
     p.script("expect store TotalRegisterd 3");
     p.script("expect store IsAskedForWorkout 1");
 
