@@ -59,7 +59,10 @@ void Client::draw() {
     std::vector<MeshItem> next_meshes = next_step ? gather_meshes(*next_step) : std::vector<MeshItem>{};
     if (!next_meshes.empty()) {
         float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(real_seconds_ * 4.0));
-        scene_->overlay = [&](glm::ivec2 scene_size) { outline_->draw(next_meshes, *scene_, view, scene_size, pulse); };
+        // The pulse is copied: the overlay runs inside render, after this block has ended.
+        scene_->overlay = [this, &next_meshes, &view, pulse](glm::ivec2 scene_size) {
+            outline_->draw(next_meshes, *scene_, view, scene_size, pulse);
+        };
     }
     scene_->render(items, view, size, imgui_->fonts(), imgui_->atlas());
     scene_->overlay = nullptr;
