@@ -66,6 +66,7 @@ public:
     AdsService& ads() { return ads_; }
     TypeRegistry& types() { return types_; }
     Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
     Tweens& tweens() { return tweens_; }
     UiModel& ui() { return ui_; }
     const EngineConfig& config() const { return config_; }

@@ -11,7 +11,10 @@
 #include "platform/ui/Modal.h"
 #include "platform/visual/Animator.h"
 #include "platform/visual/Camera.h"
+#include "platform/visual/Joint.h"
 #include "platform/visual/Mesh.h"
+#include "platform/visual/Motion.h"
+#include "platform/visual/RoomLight.h"
 #include "platform/visual/ParticleEffect.h"
 
 namespace ih {
@@ -20,6 +23,9 @@ void register_platform_types(TypeRegistry& types) {
     types.add<Camera>();
     types.add<Mesh>();
     types.add<Animator>();
+    types.add<Joint>();
+    types.add<Motion>();
+    types.add<RoomLight>();
     types.add<ParticleEffect>();
     types.add<Tween>();
     types.add<Canvas>();

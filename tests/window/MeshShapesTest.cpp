@@ -18,6 +18,8 @@ TEST(MeshShapes, ClosedShapesWindEveryTriangleOutward) {
         {"cylinder 32", cylinder_vertices(32)},
         {"sphere", sphere_vertices(16, 10)},
         {"capsule", capsule_vertices(0.5f, 2.5f, 16, 4)},
+        {"dumbbell", dumbbell_vertices()},
+        {"dumbbells", dumbbell_row_vertices(5)},
     };
     for (const auto& [name, v] : shapes) {
         ASSERT_EQ(v.size() % 3, 0u) << name;

@@ -273,6 +273,35 @@ TEST(WindowGame, AWalkToTheSaleSignShowsTheHudAndTheUseButton) {
     EXPECT_FALSE(is_use_yellow(pic.at(1130, 420))) << "above the button, got " << glm::to_string(pic.at(1130, 420));
 }
 
+// The shop's machines are pictures drawn from their own models, not flat colour squares.
+TEST(WindowGame, TheShopShowsEachMachineAsAPictureOfItsModel) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    auto script = dir.path() / "shop.scn";
+    test::write_file(script, "store int GymisPurchased 1\nstore int NameChanged 1\nstore int GarbageDone 1\n"
+                             "store int FirstReward 1\nload gym\nwait 1\nwalk tag:Computer\nact\nwait 0.3\n");
+    auto shot = dir.path() / "shop.png";
+    ASSERT_EQ(run_window(dir, "--scenario '" + script.string() + "' --screenshot '" + shot.string() + "'"), 0)
+        << test::read_file(dir.path() / "out.txt");
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    // The strength page's two pictures (reference 160 x 100 each, 4 by 3 inside), on their light grey.
+    for (int left : {455, 735}) {
+        std::set<int> colours;
+        int dark = 0, light = 0;
+        for (int y = 305; y < 362; y += 3)
+            for (int x = left; x < left + 90; x += 3) {
+                auto c = pic.at(x, y);
+                colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+                dark += is_dark(c);
+                light += c.r > 170 && c.g > 180 && c.b > 190;
+            }
+        EXPECT_GT(colours.size(), 8u) << "the picture at x " << left << " is shaded, not flat";
+        EXPECT_GT(dark, 10) << "the machine at x " << left;
+        EXPECT_GT(light, 50) << "the picture's background at x " << left;
+    }
+}
+
 TEST(WindowGame, AClickOnTheUseButtonBuysTheGym) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir dir;

@@ -81,6 +81,10 @@ Client::Client(const Options& options, Engine& engine, const ScenarioScript* scr
     scene_ = std::make_unique<SceneRenderer>(window_->dialect(), quality_for(engine.log()));
     outline_ = std::make_unique<OutlineRenderer>(window_->dialect());
     ui_ = std::make_unique<UiRenderer>(imgui_->fonts());
+    pictures_ = std::make_unique<PictureCache>(*scene_, imgui_->fonts());
+    ui_->pictures = [this](const SceneObject& obj) -> void* {
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(pictures_->picture(obj)));
+    };
     StartupTimes::mark("shaders");
     audio_ = std::make_unique<Audio>(engine.log());
     StartupTimes::mark("sound");

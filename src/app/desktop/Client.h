@@ -17,6 +17,7 @@
 #include "app/desktop/Window.h"
 #include "app/render/ImGuiLayer.h"
 #include "app/render/OutlineRenderer.h"
+#include "app/render/PictureCache.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
 #include "platform/scene/Handle.h"
@@ -127,6 +128,8 @@ private:
     ComponentRef next_step_;  // the scene's next-step pointer, once found
     double next_step_search_ = -1.0;  // real seconds of the last search that found none
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<PictureCache> pictures_;
+    WalkTracker walkers_;
     std::unique_ptr<Audio> audio_;
     TouchControls touch_;
     ScreenBox menu_button_;  // the touch user's menu button, placed clear of the HUD each frame

@@ -46,7 +46,8 @@ void Client::draw() {
     }
     glm::ivec2 size = window_->drawable_size();
     ImDrawList& list = imgui_->begin(size, last_delta_);
-    SceneItems items = gather_scene(engine_);
+    pictures_->prepare(engine_);
+    SceneItems items = gather_scene(engine_, &walkers_);
     CameraView view = camera_view(size);
     const AdsService& ads = engine_.ads();
     bool full_screen_ad = ads.showing() != FullScreenAd::None;

@@ -47,6 +47,8 @@ Shape shape_from_name(const std::string& name) {
     if (name == "sphere") return Shape::Sphere;
     if (name == "capsule") return Shape::Capsule;
     if (name == "plane") return Shape::Plane;
+    if (name == "dumbbell") return Shape::Dumbbell;
+    if (name == "dumbbells") return Shape::Dumbbells;
     return Shape::Box;
 }
 
@@ -85,6 +87,37 @@ std::vector<MeshVertex> sphere_vertices(int segments, int rings) {
     }
     std::vector<MeshVertex> v;
     revolve(v, profile, segments);
+    return v;
+}
+
+std::vector<MeshVertex> dumbbell_vertices() {
+    // Built standing on Y, then laid along X.
+    std::vector<MeshVertex> v;
+    auto segment = [&](float radius, float y0, float y1, int sides) {
+        revolve(v, {{radius, y0, 1, 0}, {radius, y1, 1, 0}}, sides);
+        disc(v, y1, radius, 1, sides);
+        disc(v, y0, radius, -1, sides);
+    };
+    segment(0.5f, -0.5f, -0.27f, 6);
+    segment(0.5f, 0.27f, 0.5f, 6);
+    segment(0.14f, -0.27f, 0.27f, 8);
+    for (auto& vert : v) {
+        vert.position = {vert.position.y, -vert.position.x, vert.position.z};
+        vert.normal = {vert.normal.y, -vert.normal.x, vert.normal.z};
+    }
+    return v;
+}
+
+std::vector<MeshVertex> dumbbell_row_vertices(int count) {
+    std::vector<MeshVertex> one = dumbbell_vertices(), v;
+    float pitch = 1.0f / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        float x = -0.5f + pitch * (static_cast<float>(i) + 0.5f);
+        for (MeshVertex m : one) {
+            m.position.x = x + m.position.x * pitch * 0.8f;  // a fifth of a gap between neighbours
+            v.push_back(m);
+        }
+    }
     return v;
 }
 

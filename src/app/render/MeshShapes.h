@@ -13,7 +13,7 @@ struct MeshVertex {
     glm::vec3 normal;
 };
 
-enum class Shape { Box, Cylinder, Sphere, Capsule, Plane };
+enum class Shape { Box, Cylinder, Sphere, Capsule, Plane, Dumbbell, Dumbbells };
 // Unknown names draw as boxes, so a typo in a scene still shows where the thing is.
 Shape shape_from_name(const std::string& name);
 
@@ -21,6 +21,10 @@ std::vector<MeshVertex> box_vertices();
 std::vector<MeshVertex> plane_vertices();
 std::vector<MeshVertex> cylinder_vertices(int segments);
 std::vector<MeshVertex> sphere_vertices(int segments, int rings);
+// A hexagonal dumbbell lying along X: a head at each end, the handle between.
+std::vector<MeshVertex> dumbbell_vertices();
+// `count` of them side by side along X, as they lie on a rack: one shape, one draw.
+std::vector<MeshVertex> dumbbell_row_vertices(int count);
 // A capsule `height` tall, `radius` wide, standing on y; not unit-sized, since its caps must
 // stay round whatever its proportions.
 std::vector<MeshVertex> capsule_vertices(float radius, float height, int segments, int rings);

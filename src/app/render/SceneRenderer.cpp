@@ -1,5 +1,7 @@
 #include "app/render/SceneRenderer.h"
 
+#include "app/render/PatternTextures.h"
+
 // Index of this file:
 // [SECTION] shaders (lit, depth, sky) and the shadow casters' signature
 // [SECTION] quality and the scene's own buffer
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,10 +29,14 @@ uniform mat4 u_light_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_light;
+out vec3 v_local;
+out vec3 v_local_normal;
 void main() {
     vec4 w = u_model * vec4(a_position, 1.0);
     v_world = w.xyz;
     v_normal = u_normal_matrix * a_normal;
+    v_local = a_position;
+    v_local_normal = a_normal;
     v_light = u_light_view_proj * w;
     gl_Position = u_view_proj * w;
 }
@@ -39,7 +46,23 @@ const char* lit_fragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_light;
+in vec3 v_local;
+in vec3 v_local_normal;
 uniform vec4 u_color;
+uniform float u_glow;
+#if PATTERNS
+uniform mediump sampler2DArray u_patterns;
+uniform float u_layer;
+uniform vec3 u_extent;   // the mesh's size in the world
+uniform vec2 u_metres;   // a picture of the pattern covers this much
+uniform vec2 u_whole;    // 1 on an axis where it spans the whole face instead
+uniform float u_shift;   // metres it has run along its second axis (a belt)
+uniform vec3 u_accent;
+#endif
+uniform vec3 u_room_min;
+uniform vec3 u_room_max;
+uniform float u_room_spacing;  // 0: no room
+uniform vec3 u_room_color;
 uniform vec3 u_camera;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
@@ -73,17 +96,40 @@ float lit_by_sun(vec3 n) {
 #endif
 }
 
+#if PATTERNS
+// The pattern's picture laid on the face a pixel lies on, in metres.
+vec3 patterned(vec3 base, inout float glow) {
+    vec3 an = abs(v_local_normal);
+    bool top = an.y > max(an.x, an.z), side = an.x > an.z;
+    vec2 face = top ? v_local.xz : (side ? v_local.zy : v_local.xy);
+    vec2 size = top ? u_extent.xz : (side ? u_extent.zy : u_extent.xy);
+    vec2 uv = mix(face * size / u_metres, face + 0.5, u_whole);
+    uv.y += u_shift / u_metres.y;
+    vec4 t = texture(u_patterns, vec3(uv, u_layer));
+    glow = max(glow, t.a);
+    return base * (2.0 * t.r) + vec3(t.g) + u_accent * t.b;
+}
+#endif
+
 void main() {
     vec3 n = normalize(v_normal);
     vec3 to_eye = u_camera - v_world;
     // Drawn two-sided: light the side that faces the eye.
     if (dot(n, to_eye) < 0.0) n = -n;
     vec3 base = u_color.rgb;  // linear already
-    float sun = max(dot(n, u_sun_dir), 0.0) * lit_by_sun(n);
-    vec3 ambient = mix(u_ground_color, u_sky_color, n.y * 0.5 + 0.5);
+    float glow = u_glow;
+#if PATTERNS
+    base = patterned(base, glow);
+#endif
+    // ROOM 0: out in the sun. ROOM 1: indoors, lit by the room's lamps. ROOM 2: a mesh reaching
+    // through the room's walls, decided for each pixel.
     // Cheap contact darkening: walls and furniture get darker toward the floor.
     float ao = mix(0.72, 1.0, clamp(v_world.y / 0.9, 0.0, 1.0));
     ao = mix(ao, 1.0, clamp(n.y, 0.0, 1.0));
+    float shadow = lit_by_sun(n);
+#if ROOM != 1
+    float sun = max(dot(n, u_sun_dir), 0.0) * shadow;
+    vec3 ambient = mix(u_ground_color, u_sky_color, n.y * 0.5 + 0.5);
     vec3 h = normalize(u_sun_dir + normalize(to_eye));
     // The 32nd power by squaring: the same highlight as pow(), far cheaper on a CPU renderer.
     float shine = max(dot(n, h), 0.0);
@@ -93,6 +139,24 @@ void main() {
     shine *= shine;
     shine *= shine * 0.12 * sun;
     vec3 color = base * (ambient * ao + u_sun_color * sun) + vec3(shine);
+#endif
+#if ROOM != 0
+    // Soft light from the lamps overhead, brightest in a pool under each one; on floors the sun's
+    // shadow map stands in for the lamps' own, softer, so that things stand on the floor.
+    vec2 f = (fract((v_world.xz - u_room_min.xz) / u_room_spacing) - 0.5) * u_room_spacing;
+    float drop = max(u_room_max.y - v_world.y, 0.5);
+    float pool = 1.0 / (1.0 + dot(f, f) / (drop * drop));
+    float key = max(dot(n, vec3(0.26, 0.86, -0.39)), 0.0);
+    vec3 lamps = u_room_color * (0.42 + 0.3 * key + 0.45 * pool * (0.4 + 0.6 * max(n.y, 0.0)));
+    vec3 indoor = base * lamps * ao * (n.y > 0.5 ? 0.6 + 0.4 * shadow : 1.0);
+#endif
+#if ROOM == 1
+    vec3 color = indoor;
+#elif ROOM == 2
+    bool inside = all(greaterThan(v_world, u_room_min)) && all(lessThan(v_world, u_room_max));
+    color = inside ? indoor : color;
+#endif
+    color = mix(color, base, glow);
 #if PLAIN
     float fog = clamp((length(to_eye) - 35.0) / 105.0, 0.0, 1.0);
     color = mix(color, u_fog_color, fog);
@@ -150,12 +214,12 @@ void main() {
 
 glm::vec3 linear(float r, float g, float b) { return {std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f)}; }
 
-std::string defines(const RenderQuality& q) {
-    return "#define SHADOW_TAPS " + std::to_string(q.shadow_taps) + "\n#define PLAIN " + (q.plain_fog_and_sky ? "1" : "0") + "\n";
+std::string defines(const RenderQuality& q, bool patterns, int room) {
+    return "#define ROOM " + std::to_string(room) + "\n#define PATTERNS " + (patterns ? "1" : "0") + "\n" + "#define SHADOW_TAPS " + std::to_string(q.shadow_taps) + "\n#define PLAIN " + (q.plain_fog_and_sky ? "1" : "0") + "\n";
 }
 
 // Folds every shadow caster's shape and matrix into one number: equal numbers, equal shadows.
-uint64_t caster_signature(const SceneItems& items, const glm::mat4& light) {
+uint64_t caster_signature(const SceneItems& items, const glm::mat4& light, bool posed_cast) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&](const void* data, size_t size) {
         auto* bytes = static_cast<const unsigned char*>(data);
@@ -163,7 +227,7 @@ uint64_t caster_signature(const SceneItems& items, const glm::mat4& light) {
     };
     mix(&light[0][0], sizeof light);
     for (auto& m : items.meshes) {
-        if (!m.casts_shadow || m.color.a <= 0.0f) continue;
+        if (!m.casts_shadow || m.color.a <= 0.0f || (m.posed && !posed_cast)) continue;
         mix(&m.shape, sizeof m.shape);
         mix(&m.matrix[0][0], sizeof m.matrix);
     }
@@ -179,6 +243,9 @@ SceneRenderer::SceneRenderer(const GlslDialect& dialect, const RenderQuality& qu
     texts_.init(dialect);
     shapes_.emplace(Shape::Box, GpuMesh(box_vertices()));
     shapes_.emplace(Shape::Plane, GpuMesh(plane_vertices()));
+    shapes_.emplace(Shape::Dumbbell, GpuMesh(dumbbell_vertices()));
+    make_patterns();
+    shapes_.emplace(Shape::Dumbbells, GpuMesh(dumbbell_row_vertices(5)));
     glGenVertexArrays(1, &sky_vao_);
     glGenFramebuffers(1, &shadow_fbo_);
     // High and from the side, so walls cast short shadows and machines stand on theirs.
@@ -187,10 +254,16 @@ SceneRenderer::SceneRenderer(const GlslDialect& dialect, const RenderQuality& qu
 }
 
 void SceneRenderer::set_quality(const RenderQuality& quality) {
-    bool first = !lit_.id();
+    bool first = !lit_[0].id();
     if (first || quality.shadow_taps != quality_.shadow_taps || quality.plain_fog_and_sky != quality_.plain_fog_and_sky) {
-        std::string d = defines(quality);
-        lit_.build(dialect_, "lit", d + lit_vertex, d + lit_fragment);
+        // A program for each kind of surface: a plain one never pays for a pattern, an outdoor
+        // one never for the room's lamps.
+        for (int room = 0; room < 3; ++room) {
+            std::string d = defines(quality, false, room), p = defines(quality, true, room);
+            lit_[room].build(dialect_, "lit", d + lit_vertex, d + lit_fragment);
+            patterned_[room].build(dialect_, "lit patterned", p + lit_vertex, p + lit_fragment);
+        }
+        std::string d = defines(quality, false, 0);
         sky_.build(dialect_, "sky", d + sky_vertex, d + sky_fragment);
     }
     if (first || quality.shadow_size != quality_.shadow_size) {
@@ -218,6 +291,11 @@ void SceneRenderer::set_quality(const RenderQuality& quality) {
         shapes_.erase(Shape::Sphere);
         shapes_.emplace(Shape::Cylinder, GpuMesh(cylinder_vertices(n)));
         shapes_.emplace(Shape::Sphere, GpuMesh(sphere_vertices(n, n / 2 + 2)));
+        // Limbs and knobs are a few pixels across: a dozen sides are as round as 32 there.
+        int few = std::min(n, 12);
+        small_shapes_.clear();
+        small_shapes_.emplace(Shape::Cylinder, GpuMesh(cylinder_vertices(few)));
+        small_shapes_.emplace(Shape::Sphere, GpuMesh(sphere_vertices(few, few / 2 + 1)));
         capsules_.clear();
     }
     if (quality.msaa_samples != quality_.msaa_samples) release_target();
@@ -315,7 +393,36 @@ void SceneRenderer::resolve_target(GLuint window_fbo) {
     glViewport(0, 0, window_size_.x, window_size_.y);
 }
 
+void SceneRenderer::make_patterns() {
+    constexpr int size = 256;
+    const int layers = static_cast<int>(pattern_layouts().size());
+    glGenTextures(1, &patterns_tex_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_tex_);
+    // Every level made here, each half the one before: the driver's own mipmapping of an array
+    // costs a software renderer several times the drawing of the pictures.
+    std::vector<std::future<std::vector<uint8_t>>> drawn;
+    for (int layer = 0; layer < layers; ++layer) drawn.push_back(std::async(std::launch::async, pattern_pixels, layer, size));
+    std::vector<std::vector<uint8_t>> level;
+    for (auto& f : drawn) level.push_back(f.get());
+    int levels = 0;
+    for (int n = size; n >= 1; n /= 2, ++levels) {
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, n, n, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (int layer = 0; layer < layers; ++layer) {
+            auto& pixels = level[static_cast<std::size_t>(layer)];
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, levels, 0, 0, layer, n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            if (n > 1) pixels = half_size(pixels, n);
+        }
+    }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    // One mip level, no blend between two: a software renderer reads half as many texels.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 SceneRenderer::~SceneRenderer() {
+    if (patterns_tex_) glDeleteTextures(1, &patterns_tex_);
     release_target();
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
@@ -324,12 +431,18 @@ SceneRenderer::~SceneRenderer() {
 
 // [SECTION] drawing: meshes, the shadow map, the frame
 const GpuMesh& SceneRenderer::mesh_for(const MeshItem& item) {
-    if (item.shape != Shape::Capsule) return shapes_.at(item.shape);
+    if (item.shape != Shape::Capsule) {
+        if (item.small)
+            if (auto it = small_shapes_.find(item.shape); it != small_shapes_.end()) return it->second;
+        return shapes_.at(item.shape);
+    }
     int key = static_cast<int>(std::lround(std::min(item.capsule_ratio, 20.0f) * 10.0f));
+    if (item.small) key = -key;
     auto it = capsules_.find(key);
     if (it == capsules_.end()) {
         int n = std::max(quality_.round_segments, 8);
-        it = capsules_.emplace(key, GpuMesh(capsule_vertices(0.5f, key / 10.0f, n, n / 4))).first;
+        if (item.small) n = std::min(n, 12);
+        it = capsules_.emplace(key, GpuMesh(capsule_vertices(0.5f, std::abs(key) / 10.0f, n, std::max(n / 4, 2)))).first;
     }
     return it->second;
 }
@@ -351,27 +464,83 @@ glm::mat4 SceneRenderer::fit_light(const SceneItems& items, glm::vec3 camera) co
     return proj * view;
 }
 
-void SceneRenderer::draw_meshes(const SceneItems& items, const Shader& shader, bool shadow_pass, bool transparent, glm::vec3 camera) {
-    GLint u_model = shader.uniform("u_model");
-    GLint u_normal = shader.uniform("u_normal_matrix");
-    GLint u_color = shader.uniform("u_color");
+namespace {
+
+// Whether a world box lies wholly outside one side of the space `view_proj` draws.
+bool outside(const glm::mat4& view_proj, glm::vec3 lo, glm::vec3 hi) {
+    int beyond[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 c = view_proj * glm::vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
+        beyond[0] += c.x < -c.w;
+        beyond[1] += c.x > c.w;
+        beyond[2] += c.y < -c.w;
+        beyond[3] += c.y > c.w;
+        beyond[4] += c.z < -c.w;
+        beyond[5] += c.z > c.w;
+    }
+    for (int b : beyond)
+        if (b == 8) return true;
+    return false;
+}
+
+// Which lit program draws a mesh: 0 out in the sun, 1 in the room, 2 reaching through its walls.
+// A mesh all but a sliver in or out counts as in or out: the floor runs under the walls, and
+// a wall's far side is never seen from where its near side is.
+int room_of(const MeshItem& m, const RoomItem& room) {
+    if (room.spacing <= 0.0f) return 0;
+    glm::vec3 size = glm::max(m.bounds_max - m.bounds_min, glm::vec3(1e-4f));
+    glm::vec3 in = glm::clamp(glm::min(m.bounds_max, room.max) - glm::max(m.bounds_min, room.min), glm::vec3(0.0f), size) / size;
+    float inside = in.x * in.y * in.z;
+    return inside < 0.04f ? 0 : inside > 0.96f ? 1 : 2;
+}
+
+}  // namespace
+
+void SceneRenderer::draw_meshes(const SceneItems& items, const Shader& shader, bool shadow_pass, bool transparent, glm::vec3 camera,
+                                const glm::mat4& view_proj) {
     std::vector<const MeshItem*>& order = order_;
     order.clear();
     for (auto& m : items.meshes) {
         if (shadow_pass ? !m.casts_shadow : (m.color.a < 0.999f) != transparent) continue;
+        // A shadow map kept across frames would be redrawn every frame for a figure at work.
+        if (shadow_pass && m.posed && !quality_.shadow_every_frame) continue;
         if (m.color.a <= 0.0f) continue;
+        // Most of the gym is out of sight at any time: what is not drawn costs nothing.
+        if (outside(view_proj, m.bounds_min, m.bounds_max)) continue;
         order.push_back(&m);
     }
     if (!shadow_pass) {
-        // See-through things far to near, so they blend over what is behind them; solid ones
-        // near to far, so what is hidden fails the depth test before it is shaded.
+        // See-through things far to near, so they blend over what is behind them; solid ones by
+        // their program (few changes) and near to far, so what is hidden fails the depth test
+        // before it is shaded.
         auto dist = [&](const MeshItem* m) {
             glm::vec3 d = 0.5f * (m->bounds_min + m->bounds_max) - camera;
             return glm::dot(d, d);
         };
-        if (transparent) std::sort(order.begin(), order.end(), [&](auto* a, auto* b) { return dist(a) > dist(b); });
-        else std::sort(order.begin(), order.end(), [&](auto* a, auto* b) { return dist(a) < dist(b); });
+        if (transparent) {
+            std::sort(order.begin(), order.end(), [&](auto* a, auto* b) { return dist(a) > dist(b); });
+        } else {
+            auto program = [&](const MeshItem* m) { return (m->pattern != 0) * 3 + room_of(*m, items.room); };
+            std::sort(order.begin(), order.end(), [&](auto* a, auto* b) {
+                int pa = program(a), pb = program(b);
+                return pa != pb ? pa < pb : dist(a) < dist(b);
+            });
+        }
     }
+    struct Program {
+        const Shader* shader = nullptr;
+        GLint model = -1, normal = -1, color = -1, glow = -1;
+        GLint layer = -1, extent = -1, metres = -1, whole = -1, shift = -1;
+    } current;
+    auto bind = [&](const Shader& next) {
+        if (current.shader == &next) return;
+        next.use();
+        current = {&next, next.uniform("u_model"), next.uniform("u_normal_matrix"), next.uniform("u_color"), next.uniform("u_glow"),
+                   next.uniform("u_layer"), next.uniform("u_extent"), next.uniform("u_metres"), next.uniform("u_whole"),
+                   next.uniform("u_shift")};
+    };
+    bind(shader);
+    const auto& layouts = pattern_layouts();
     // The far side of a closed shape is hidden by its near side: culled, it is never shaded.
     int culling = -1;  // 0 off, 1 counter-clockwise in front, 2 clockwise (mirrored by the matrix or the view)
     for (const MeshItem* m : order) {
@@ -384,12 +553,23 @@ void SceneRenderer::draw_meshes(const SceneItems& items, const Shader& shader, b
             if (cull != 0) glFrontFace(cull == 1 ? GL_CCW : GL_CW);
             culling = cull;
         }
-        glUniformMatrix4fv(u_model, 1, GL_FALSE, &m->matrix[0][0]);
+        bool patterned = !shadow_pass && m->pattern > 0 && m->pattern <= layouts.size();
+        if (!shadow_pass) bind((patterned ? patterned_ : lit_)[room_of(*m, items.room)]);
+        glUniformMatrix4fv(current.model, 1, GL_FALSE, &m->matrix[0][0]);
         if (!shadow_pass) {
             glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m->matrix)));
-            glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
+            glUniformMatrix3fv(current.normal, 1, GL_FALSE, &normal[0][0]);
             glm::vec3 c = linear(m->color.r, m->color.g, m->color.b);
-            glUniform4f(u_color, c.r, c.g, c.b, m->color.a);
+            glUniform4f(current.color, c.r, c.g, c.b, m->color.a);
+            glUniform1f(current.glow, m->glow);
+            if (patterned) {
+                const PatternLayout& layout = layouts[m->pattern - 1u];
+                glUniform1f(current.layer, static_cast<float>(m->pattern - 1));
+                glUniform3fv(current.extent, 1, &m->extent[0]);
+                glUniform2fv(current.metres, 1, &layout.metres[0]);
+                glUniform2fv(current.whole, 1, &layout.whole[0]);
+                glUniform1f(current.shift, m->pattern_shift);
+            }
         }
         mesh_for(*m).draw();
     }
@@ -405,11 +585,12 @@ void SceneRenderer::render_shadow_map(const SceneItems& items, const glm::mat4& 
     glPolygonOffset(1.5f, 3.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("u_view_proj"), 1, GL_FALSE, &light_view_proj[0][0]);
-    draw_meshes(items, depth_, true, false, glm::vec3(0.0f));
+    draw_meshes(items, depth_, true, false, glm::vec3(0.0f), light_view_proj);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas) {
+void SceneRenderer::render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas,
+                           const glm::vec4* clear) {
     GLint default_fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &default_fbo);
     glDisable(GL_CULL_FACE);
@@ -424,8 +605,13 @@ void SceneRenderer::render(const SceneItems& items, const CameraView& camera, gl
     glm::vec3 fit_centre = camera.position;
     if (!quality_.shadow_every_frame) fit_centre = glm::floor(camera.position / 8.0f) * 8.0f + 4.0f;
     glm::mat4 light = fit_light(items, fit_centre);
-    uint64_t signature = quality_.shadow_every_frame ? 0 : caster_signature(items, light);
-    if (quality_.shadow_every_frame || !shadow_valid_ || signature != shadow_signature_) {
+    uint64_t signature = quality_.shadow_every_frame || clear ? 0 : caster_signature(items, light, false);
+    if (clear) {
+        // A picture of one thing has no shadows: everything lies beyond the light's reach, and the
+        // scene's kept shadow map stays as it was.
+        light = glm::mat4(0.0f);
+        light[3] = glm::vec4(0.0f, 0.0f, 2.0f, 1.0f);
+    } else if (quality_.shadow_every_frame || !shadow_valid_ || signature != shadow_signature_) {
         render_shadow_map(items, light);
         shadow_signature_ = signature;
         shadow_valid_ = true;
@@ -439,44 +625,60 @@ void SceneRenderer::render(const SceneItems& items, const CameraView& camera, gl
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(default_fbo));
     }
     glViewport(0, 0, size.x, size.y);
-    glClearColor(0.8f, 0.87f, 0.94f, 1.0f);
+    if (clear) glClearColor(clear->r, clear->g, clear->b, clear->a);
+    else glClearColor(0.8f, 0.87f, 0.94f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glm::mat4 view_proj = camera.projection * camera.view;
     // The engine's world is left-handed and the view mirrors it into GL's: that turns windings.
     view_mirrored_ = glm::determinant(glm::mat3(camera.view)) < 0.0f;
 
-    lit_.use();
-    glUniformMatrix4fv(lit_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
-    glUniformMatrix4fv(lit_.uniform("u_light_view_proj"), 1, GL_FALSE, &light[0][0]);
-    glUniform3fv(lit_.uniform("u_camera"), 1, &camera.position[0]);
-    glUniform3fv(lit_.uniform("u_sun_dir"), 1, &sun_dir_[0]);
-    glm::vec3 sun = linear(1.0f, 0.96f, 0.88f) * 0.95f;
-    glm::vec3 sky = linear(0.78f, 0.84f, 0.92f) * 0.75f;
-    glm::vec3 ground = linear(0.62f, 0.58f, 0.52f) * 0.55f;
-    glm::vec3 fog = linear(0.80f, 0.87f, 0.94f);
-    glUniform3fv(lit_.uniform("u_sun_color"), 1, &sun[0]);
-    glUniform3fv(lit_.uniform("u_sky_color"), 1, &sky[0]);
-    glUniform3fv(lit_.uniform("u_ground_color"), 1, &ground[0]);
-    glUniform3fv(lit_.uniform("u_fog_color"), 1, &fog[0]);
-    glUniform1f(lit_.uniform("u_texel"), 1.0f / static_cast<float>(quality_.shadow_size));
-    glUniform1i(lit_.uniform("u_shadow"), 1);
+    glm::vec3 accent = linear(0.949f, 0.694f, 0.204f);
+    for (const Shader* program : {&patterned_[0], &patterned_[1], &patterned_[2], &lit_[1], &lit_[2], &lit_[0]}) {
+        program->use();
+        glUniformMatrix4fv(program->uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+        glUniformMatrix4fv(program->uniform("u_light_view_proj"), 1, GL_FALSE, &light[0][0]);
+        glUniform3fv(program->uniform("u_camera"), 1, &camera.position[0]);
+        glUniform3fv(program->uniform("u_sun_dir"), 1, &sun_dir_[0]);
+        glm::vec3 sun = linear(1.0f, 0.96f, 0.88f) * 0.95f;
+        glm::vec3 sky = linear(0.78f, 0.84f, 0.92f) * 0.75f;
+        glm::vec3 ground = linear(0.62f, 0.58f, 0.52f) * 0.55f;
+        glm::vec3 fog = linear(0.80f, 0.87f, 0.94f);
+        glUniform3fv(program->uniform("u_sun_color"), 1, &sun[0]);
+        glUniform3fv(program->uniform("u_sky_color"), 1, &sky[0]);
+        glUniform3fv(program->uniform("u_ground_color"), 1, &ground[0]);
+        glUniform3fv(program->uniform("u_fog_color"), 1, &fog[0]);
+        glUniform1f(program->uniform("u_texel"), 1.0f / static_cast<float>(quality_.shadow_size));
+        glUniform1i(program->uniform("u_shadow"), 1);
+        const RoomItem& room = items.room;
+        glm::vec3 room_color = linear(room.color.r, room.color.g, room.color.b);
+        glUniform3fv(program->uniform("u_room_min"), 1, &room.min[0]);
+        glUniform3fv(program->uniform("u_room_max"), 1, &room.max[0]);
+        glUniform1f(program->uniform("u_room_spacing"), room.spacing);
+        glUniform3fv(program->uniform("u_room_color"), 1, &room_color[0]);
+        glUniform1i(program->uniform("u_patterns"), 2);
+        glUniform3fv(program->uniform("u_accent"), 1, &accent[0]);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_tex_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    draw_meshes(items, lit_, false, false, camera.position);
+    draw_meshes(items, lit_[0], false, false, camera.position, view_proj);
 
     // The sky after the solid things, at the far plane: only the pixels it shows are shaded.
+    // A picture of one thing has none.
     glDepthMask(GL_FALSE);
-    sky_.use();
-    glm::mat4 inverse = glm::inverse(view_proj);
-    glUniformMatrix4fv(sky_.uniform("u_inverse_view_proj"), 1, GL_FALSE, &inverse[0][0]);
-    glUniform3fv(sky_.uniform("u_sun_dir"), 1, &sun_dir_[0]);
-    glBindVertexArray(sky_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!clear) {
+        sky_.use();
+        glm::mat4 inverse = glm::inverse(view_proj);
+        glUniformMatrix4fv(sky_.uniform("u_inverse_view_proj"), 1, GL_FALSE, &inverse[0][0]);
+        glUniform3fv(sky_.uniform("u_sun_dir"), 1, &sun_dir_[0]);
+        glBindVertexArray(sky_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
 
-    lit_.use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_meshes(items, lit_, false, true, camera.position);
+    draw_meshes(items, lit_[0], false, true, camera.position, view_proj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);

@@ -36,8 +36,10 @@ public:
     void set_quality(const RenderQuality& quality);
     const RenderQuality& quality() const { return quality_; }
 
-    // Draws into the current framebuffer, `viewport` pixels large.
-    void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas);
+    // Draws into the current framebuffer, `viewport` pixels large. With `clear`, on that colour
+    // and without the sky (a picture of one thing).
+    void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas,
+                const glm::vec4* clear = nullptr);
     // The GPU shape an item is drawn with (for passes drawn over the scene).
     const GpuMesh& mesh(const MeshItem& item) { return mesh_for(item); }
     // Drawn into the scene's own buffer right after the scene, with its depth, `size` pixels
@@ -46,7 +48,9 @@ public:
 
 private:
     void render_shadow_map(const SceneItems& items, const glm::mat4& light_view_proj);
-    void draw_meshes(const SceneItems& items, const Shader& shader, bool shadow_pass, bool transparent, glm::vec3 camera);
+    // Only what lies in the space `view_proj` draws.
+    void draw_meshes(const SceneItems& items, const Shader& shader, bool shadow_pass, bool transparent, glm::vec3 camera,
+                     const glm::mat4& view_proj);
     const GpuMesh& mesh_for(const MeshItem& item);
     glm::mat4 fit_light(const SceneItems& items, glm::vec3 camera) const;
     // The 3D view's pixels for a window `viewport` large: fewer where the tier scales it down.
@@ -67,8 +71,12 @@ private:
     bool view_mirrored_ = false;
     std::vector<const MeshItem*> order_;
 
-    Shader lit_, depth_, sky_;
-    std::map<Shape, GpuMesh> shapes_;
+    void make_patterns();
+
+    Shader lit_[3], patterned_[3];  // by where they are: out in the sun, in the room, through its walls
+    Shader depth_, sky_;
+    GLuint patterns_tex_ = 0;  // every pattern's picture, a layer each
+    std::map<Shape, GpuMesh> shapes_, small_shapes_;
     std::map<int, GpuMesh> capsules_;
     GLuint sky_vao_ = 0;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;

@@ -72,6 +72,15 @@ void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiF
         if (auto* image = dynamic_cast<const Image*>(c.get())) {
             float r = std::min(image->corner_radius * ui_place(obj, frame).uniform_scale() * scale, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
             list.AddRectFilled(ImVec2(lo.x, lo.y), ImVec2(hi.x, hi.y), to_imgui(image->color), std::max(0.0f, r));
+            if (void* picture = image->picture.alive() && pictures ? pictures(*image->picture) : nullptr) {
+                // Fitted into the rectangle, 4 by 3, upside down as GL keeps textures.
+                glm::vec2 span = hi - lo, fit = span;
+                if (span.x * 3.0f > span.y * 4.0f) fit.x = span.y * 4.0f / 3.0f;
+                else fit.y = span.x * 3.0f / 4.0f;
+                glm::vec2 a = lo + 0.5f * (span - fit), b = a + fit;
+                list.AddImageRounded(picture, ImVec2(a.x, a.y), ImVec2(b.x, b.y), ImVec2(0, 1), ImVec2(1, 0), IM_COL32_WHITE,
+                                     std::max(0.0f, r));
+            }
         } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
             if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, text_pixels(obj, *text, frame));
         }

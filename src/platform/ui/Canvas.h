@@ -47,14 +47,19 @@ public:
     bool fit_each_axis = false;
 };
 
-// A filled, optionally rounded rectangle. Fields: "color", "corner_radius" (reference pixels).
+// A filled, optionally rounded rectangle. Fields: "color", "corner_radius" (reference pixels),
+// "picture" (an object, usually a template: the front end draws a picture of it, rendered
+// once, over the colour).
 class Image : public Component {
 public:
     static constexpr const char* type_name = "Image";
-    static void describe(Describe<Image>& d) { d.field("color", &Image::color).field("corner_radius", &Image::corner_radius); }
+    static void describe(Describe<Image>& d) {
+        d.field("color", &Image::color).field("corner_radius", &Image::corner_radius).field("picture", &Image::picture);
+    }
 
     Color color{1, 1, 1, 1};
     float corner_radius = 0.0f;
+    ObjectRef picture;
 };
 
 // A text label; the text understands colour markup (<color=Red>..</color>, <color=#RRGGBB>).

@@ -1,0 +1,30 @@
+#pragma once
+// The surface patterns of meshes (floor boards, rubber mats, ceiling tiles and lamps, a
+// treadmill's belt, posters...), drawn by our own code into pictures when the renderer starts
+// and laid on surfaces in metres. A texel is (tint, white, accent, glow): the surface's colour
+// is its mesh colour times the tint, plus that much white and of the game's accent yellow, and
+// glows (lit by itself) as much as its glow says. No GL here.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace ih {
+
+struct PatternLayout {
+    const char* name;
+    glm::vec2 metres;    // the picture covers this much of a surface, repeating beyond
+    glm::vec2 whole{0};  // 1 on an axis where the picture spans the whole face instead
+};
+
+// In the order of their layers; a Mesh's "pattern" names one. Layer i is pattern number i + 1.
+const std::vector<PatternLayout>& pattern_layouts();
+// Pattern number of a name (1 up), 0 for none or an unknown name.
+uint8_t pattern_number(const std::string& name);
+
+// `size` x `size` texels of layer `layer`, RGBA, rows from the bottom up.
+std::vector<uint8_t> pattern_pixels(int layer, int size);
+// The next mipmap level of `size` x `size` RGBA texels: each the mean of four.
+std::vector<uint8_t> half_size(const std::vector<uint8_t>& pixels, int size);
+
+}  // namespace ih
