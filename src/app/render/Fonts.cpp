@@ -70,8 +70,10 @@ void Fonts::add_fonts() {
         for (float size : sizes) {
             ImFontConfig config;
             config.FontDataOwnedByAtlas = false;
-            config.OversampleH = 2;
-            config.OversampleV = 2;
+            // Sideways oversampling places small letters between pixels; large ones and the
+            // vertical axis (text sits on whole pixels) gain nothing from it but atlas size.
+            config.OversampleH = size < 50.0f ? 2 : 1;
+            config.OversampleV = 1;
             ImFont* f = atlas->AddFontFromMemoryTTF(ttf_data_.data(), static_cast<int>(ttf_data_.size()), size, &config,
                                                     first_ranges);
             if (!f) continue;

@@ -8,6 +8,7 @@
 // [SECTION] drawing: meshes, the shadow map, the frame
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -270,8 +271,9 @@ void SceneRenderer::set_quality(const RenderQuality& quality) {
         if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
         glGenTextures(1, &shadow_tex_);
         glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, quality.shadow_size, quality.shadow_size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // 16 bits part the light's depth finer than the bias does, in half the memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, quality.shadow_size, quality.shadow_size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -404,12 +406,13 @@ void SceneRenderer::make_patterns() {
     for (int layer = 0; layer < layers; ++layer) drawn.push_back(std::async(std::launch::async, pattern_pixels, layer, size));
     std::vector<std::vector<uint8_t>> level;
     for (auto& f : drawn) level.push_back(f.get());
-    int levels = 0;
-    for (int n = size; n >= 1; n /= 2, ++levels) {
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, n, n, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const int levels = std::bit_width(static_cast<unsigned>(size));
+    // All levels in one piece: level by level, the driver keeps each apart and then a copy of all.
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, size, size, layers);
+    for (int n = size, l = 0; n >= 1; n /= 2, ++l) {
         for (int layer = 0; layer < layers; ++layer) {
             auto& pixels = level[static_cast<std::size_t>(layer)];
-            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, levels, 0, 0, layer, n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, l, 0, 0, layer, n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             if (n > 1) pixels = half_size(pixels, n);
         }
     }

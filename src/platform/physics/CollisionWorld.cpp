@@ -52,8 +52,21 @@ struct Collider {
 }  // namespace
 
 // [SECTION] Impl: the Bullet world
+namespace {
+
+// Only a trigger and what stands in it touch, a handful at a time; Bullet's default pools hold
+// thousands and cost megabytes. Past these it takes from the heap.
+btDefaultCollisionConstructionInfo small_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
+}  // namespace
+
 struct CollisionWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{small_pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
