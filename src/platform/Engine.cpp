@@ -55,6 +55,10 @@ void Engine::replace_scene(SceneBuild& build) {
     std::vector<ObjectRef> old;
     for (auto& root : roots_)
         if (!root->survives_loads_) old.push_back(root->ref());
+    // The whole scene goes inactive before any of it is removed, so what a deactivation hook
+    // reaches for is still there.
+    for (auto& ref : old)
+        if (SceneObject* obj = ref.get(); obj && obj->live_ && obj->active_in_hierarchy()) hierarchy_deactivated(*obj);
     for (auto& ref : old)
         if (SceneObject* obj = ref.get()) destroy_now(*obj);
     for (auto& t : templates_) release_tree(*t);

@@ -173,5 +173,15 @@ TEST_F(Lifecycle, SurvivingObjectsKeepStateAcrossLoadsAndRunNoHooksAgain) {
     EXPECT_EQ(engine.find_path("Drop"), nullptr);
 }
 
+TEST_F(Lifecycle, LoadingASceneDeactivatesAllOfTheOldOneBeforeRemovingAny) {
+    // A deactivation hook may reach for another object of the scene going away: it is still there.
+    load_file(R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "label": "X"}]},
+                              {"name": "Y", "children": [{"name": "Z", "components": [{"type": "Recorder", "label": "Z"}]}]}]})");
+    engine.frame(1.0 / 60.0);
+    take();
+    load_file(R"({"objects": []})");
+    EXPECT_EQ(take(), (std::vector<std::string>{"X.deactivate", "Z.deactivate", "X.remove", "Z.remove"}));
+}
+
 }  // namespace
 }  // namespace ih
