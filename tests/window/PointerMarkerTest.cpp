@@ -54,5 +54,18 @@ TEST(PointerMarker, OverTheTargetInViewElseOnTheEdgeOnItsSide) {
     }
 }
 
+TEST(PointerMarker, OnTheEdgeItStepsDownPastTheHud) {
+    glm::ivec2 screen(1280, 720);
+    const std::vector<ScreenBox> hud = {{{20, 20}, {366, 250}}, {{1074, 20}, {1260, 125}}};
+    for (glm::vec3 point : {glm::vec3(-30, 12, 8), glm::vec3(0, 40, 3), glm::vec3(30, 14, 8)}) {
+        MarkerPlacement m = place_marker(point, point, view_proj(screen, 0), screen, 50, hud);
+        ASSERT_FALSE(m.in_view);
+        for (const ScreenBox& b : hud)
+            EXPECT_FALSE(ScreenBox({b.min - glm::vec2(50), b.max + glm::vec2(50)}).contains(m.position))
+                << m.position.x << "," << m.position.y;
+        EXPECT_LE(m.position.y, screen.y - 50.0f);
+    }
+}
+
 }  // namespace
 }  // namespace ih

@@ -133,6 +133,7 @@ private:
     std::unique_ptr<Audio> audio_;
     TouchControls touch_;
     ScreenBox menu_button_;  // the touch user's menu button, placed clear of the HUD each frame
+    std::vector<ScreenBox> hud_boxes_;  // the scene's UI pieces on screen this frame, in pixels
     SettingsMenu menu_;
 
     bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses

@@ -121,7 +121,7 @@ void Client::draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const Came
         top = {centre.x, hi.y + 0.3f, centre.z};
     }
     float margin = 70.0f * std::min(size.x, size.y) / 1080.0f;
-    draw_pointer_marker(list, place_marker(centre, top, view.projection * view.view, size, margin), size,
+    draw_pointer_marker(list, place_marker(centre, top, view.projection * view.view, size, margin, hud_boxes_), size,
                         static_cast<float>(real_seconds_));
 }
 

@@ -80,7 +80,8 @@ void Client::update_frame_state() {
         engine_.log().info(keyboard ? "Typing goes to the on-screen keyboard" : "Typing ends");
     }
     UiFrame frame = ui_frame(engine_);
-    menu_button_ = touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, shown_ui_boxes(engine_, frame));
+    hud_boxes_ = shown_ui_boxes(engine_, frame);
+    menu_button_ = touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, hud_boxes_);
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play && !script_;
     if (capture != captured_) {
         SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);

@@ -7,8 +7,27 @@
 
 namespace ih {
 
+namespace {
+
+// Down past every box the marker would lie on; where that leaves the screen, where it was.
+glm::vec2 below_boxes(glm::vec2 at, const std::vector<ScreenBox>& boxes, float margin, float bottom) {
+    glm::vec2 moved = at;
+    for (bool again = true; again;) {
+        again = false;
+        for (const ScreenBox& b : boxes) {
+            ScreenBox near{b.min - glm::vec2(margin), b.max + glm::vec2(margin)};
+            if (!near.contains(moved)) continue;
+            moved.y = near.max.y + 1.0f;
+            again = true;
+        }
+    }
+    return moved.y <= bottom ? moved : at;
+}
+
+}  // namespace
+
 MarkerPlacement place_marker(glm::vec3 target, glm::vec3 above, const glm::mat4& view_proj, glm::ivec2 screen,
-                             float margin) {
+                             float margin, const std::vector<ScreenBox>& keep_clear) {
     MarkerPlacement m;
     glm::vec2 size(screen), half = size * 0.5f;
     auto pixel_of = [&](const glm::vec4& clip) {
@@ -35,7 +54,7 @@ MarkerPlacement place_marker(glm::vec3 target, glm::vec3 above, const glm::mat4&
     glm::vec2 reach = glm::max(half - glm::vec2(margin), glm::vec2(1.0f));
     float t = std::min(m.direction.x != 0.0f ? reach.x / std::abs(m.direction.x) : 1e30f,
                        m.direction.y != 0.0f ? reach.y / std::abs(m.direction.y) : 1e30f);
-    m.position = half + m.direction * t;
+    m.position = below_boxes(half + m.direction * t, keep_clear, margin, size.y - margin);
     return m;
 }
 

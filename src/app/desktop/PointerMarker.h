@@ -2,6 +2,9 @@
 // The next-step pointer on screen: a bobbing arrow over the target while it is in view, and an
 // arrow at the screen's edge, turned towards it, while it is not (behind the player included).
 #include <glm/glm.hpp>
+#include <vector>
+
+#include "app/desktop/AdOverlay.h"
 
 struct ImDrawList;
 
@@ -14,9 +17,10 @@ struct MarkerPlacement {
 };
 
 // `target`: the target's centre in the world, which decides whether it is in view; `above`: where
-// the marker hangs over it. `margin`: pixels the marker keeps clear of the edges.
+// the marker hangs over it. `margin`: pixels the marker keeps clear of the edges. On the edge it
+// also keeps that far from `keep_clear` (the HUD's panels), stepping down past them.
 MarkerPlacement place_marker(glm::vec3 target, glm::vec3 above, const glm::mat4& view_proj, glm::ivec2 screen,
-                             float margin);
+                             float margin, const std::vector<ScreenBox>& keep_clear = {});
 
 void draw_pointer_marker(ImDrawList& list, const MarkerPlacement& marker, glm::ivec2 screen, float seconds);
 
