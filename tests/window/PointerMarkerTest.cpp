@@ -36,7 +36,7 @@ TEST(PointerMarker, OverTheTargetInViewElseOnTheEdgeOnItsSide) {
         glm::mat4 vp = view_proj(screen, 0);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " on " + std::to_string(screen.x) + "x" + std::to_string(screen.y));
-            MarkerPlacement m = place_marker(c.point, c.point + glm::vec3(0, 0.3f, 0), vp, screen, 50);
+            MarkerPlacement m = place_marker({c.point, c.point + glm::vec3(0, 0.3f, 0), c.point}, vp, screen, 50);
             EXPECT_EQ(m.in_view, c.in_view);
             EXPECT_GE(m.position.x, 49.0f);
             EXPECT_GE(m.position.y, 49.0f);
@@ -54,16 +54,31 @@ TEST(PointerMarker, OverTheTargetInViewElseOnTheEdgeOnItsSide) {
     }
 }
 
-TEST(PointerMarker, OnTheEdgeItStepsDownPastTheHud) {
+TEST(PointerMarker, KeepsClearOfTheHud) {
     glm::ivec2 screen(1280, 720);
-    const std::vector<ScreenBox> hud = {{{20, 20}, {366, 250}}, {{1074, 20}, {1260, 125}}};
-    for (glm::vec3 point : {glm::vec3(-30, 12, 8), glm::vec3(0, 40, 3), glm::vec3(30, 14, 8)}) {
-        MarkerPlacement m = place_marker(point, point, view_proj(screen, 0), screen, 50, hud);
-        ASSERT_FALSE(m.in_view);
+    const std::vector<ScreenBox> hud = {{{20, 20}, {366, 250}}, {{1074, 20}, {1260, 125}}, {{500, 0}, {800, 150}}};
+    struct Case {
+        const char* what;
+        glm::vec3 centre, above, below;
+        bool in_view;
+    };
+    const Case cases[] = {
+        // Out of view: on the edge, stepped down past the panels.
+        {"left, high", {-30, 12, 8}, {-30, 12, 8}, {-30, 12, 8}, false},
+        {"overhead", {0, 40, 3}, {0, 40, 3}, {0, 40, 3}, false},
+        {"right, high", {30, 14, 8}, {30, 14, 8}, {30, 14, 8}, false},
+        // In view, high up: the place over it is under a panel, so the marker hangs beneath it.
+        {"a sign over the door", {0, 4.2f, 8}, {0, 5.2f, 8}, {0, 3.3f, 8}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkerPlacement m = place_marker({c.centre, c.above, c.below}, view_proj(screen, 0), screen, 50, hud);
+        ASSERT_EQ(m.in_view, c.in_view);
         for (const ScreenBox& b : hud)
             EXPECT_FALSE(ScreenBox({b.min - glm::vec2(50), b.max + glm::vec2(50)}).contains(m.position))
                 << m.position.x << "," << m.position.y;
         EXPECT_LE(m.position.y, screen.y - 50.0f);
+        if (c.in_view) EXPECT_LT(m.direction.y, 0.0f) << "points up at the target";
     }
 }
 

@@ -113,15 +113,17 @@ const SceneObject* Client::next_step_target() {
 
 void Client::draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const CameraView& view, const SceneObject& target,
                                    const std::vector<MeshItem>& meshes) {
-    glm::vec3 centre = target.transform().position(), top = centre + glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::vec3 centre = target.transform().position();
+    MarkerTarget where{centre, centre + glm::vec3(0.0f, 1.0f, 0.0f), centre};
     if (!meshes.empty()) {
         glm::vec3 lo(1e30f), hi(-1e30f);
         for (const MeshItem& m : meshes) lo = glm::min(lo, m.bounds_min), hi = glm::max(hi, m.bounds_max);
-        centre = 0.5f * (lo + hi);
-        top = {centre.x, hi.y + 0.3f, centre.z};
+        where.centre = 0.5f * (lo + hi);
+        where.above = {where.centre.x, hi.y + 0.3f, where.centre.z};
+        where.below = {where.centre.x, lo.y - 0.3f, where.centre.z};
     }
     float margin = 70.0f * std::min(size.x, size.y) / 1080.0f;
-    draw_pointer_marker(list, place_marker(centre, top, view.projection * view.view, size, margin, hud_boxes_), size,
+    draw_pointer_marker(list, place_marker(where, view.projection * view.view, size, margin, hud_boxes_), size,
                         static_cast<float>(real_seconds_));
 }
 

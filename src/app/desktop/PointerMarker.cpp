@@ -9,39 +9,43 @@ namespace ih {
 
 namespace {
 
+const ScreenBox* box_at(glm::vec2 at, const std::vector<ScreenBox>& boxes, float margin) {
+    for (const ScreenBox& b : boxes)
+        if (ScreenBox{b.min - glm::vec2(margin), b.max + glm::vec2(margin)}.contains(at)) return &b;
+    return nullptr;
+}
+
 // Down past every box the marker would lie on; where that leaves the screen, where it was.
 glm::vec2 below_boxes(glm::vec2 at, const std::vector<ScreenBox>& boxes, float margin, float bottom) {
     glm::vec2 moved = at;
-    for (bool again = true; again;) {
-        again = false;
-        for (const ScreenBox& b : boxes) {
-            ScreenBox near{b.min - glm::vec2(margin), b.max + glm::vec2(margin)};
-            if (!near.contains(moved)) continue;
-            moved.y = near.max.y + 1.0f;
-            again = true;
-        }
-    }
+    while (const ScreenBox* b = box_at(moved, boxes, margin)) moved.y = b->max.y + margin + 1.0f;
     return moved.y <= bottom ? moved : at;
 }
 
 }  // namespace
 
-MarkerPlacement place_marker(glm::vec3 target, glm::vec3 above, const glm::mat4& view_proj, glm::ivec2 screen,
-                             float margin, const std::vector<ScreenBox>& keep_clear) {
+MarkerPlacement place_marker(const MarkerTarget& target, const glm::mat4& view_proj, glm::ivec2 screen, float margin,
+                             const std::vector<ScreenBox>& keep_clear) {
     MarkerPlacement m;
     glm::vec2 size(screen), half = size * 0.5f;
     auto pixel_of = [&](const glm::vec4& clip) {
         return glm::vec2(half.x * (1.0f + clip.x / clip.w), half.y * (1.0f - clip.y / clip.w));
     };
-    glm::vec4 clip = view_proj * glm::vec4(target, 1.0f);
+    glm::vec4 clip = view_proj * glm::vec4(target.centre, 1.0f);
     if (clip.w > 1e-4f) {
         glm::vec2 pixel = pixel_of(clip);
         if (pixel.x >= 0.0f && pixel.y >= 0.0f && pixel.x <= size.x && pixel.y <= size.y) {
             m.in_view = true;
-            glm::vec4 over = view_proj * glm::vec4(above, 1.0f);
-            if (over.w > 1e-4f) pixel = pixel_of(over);
             glm::vec2 lo(std::min(margin, half.x)), hi = glm::max(size - glm::vec2(margin), lo);
-            m.position = glm::clamp(pixel, lo, hi);
+            auto hang_at = [&](glm::vec3 point) {
+                glm::vec4 c = view_proj * glm::vec4(point, 1.0f);
+                return glm::clamp(c.w > 1e-4f ? pixel_of(c) : pixel, lo, hi);
+            };
+            m.position = hang_at(target.above);
+            if (box_at(m.position, keep_clear, margin)) {
+                glm::vec2 under = below_boxes(hang_at(target.below), keep_clear, margin, hi.y);
+                if (!box_at(under, keep_clear, margin)) m.position = under, m.direction = {0.0f, -1.0f};
+            }
             return m;
         }
     }
@@ -69,10 +73,10 @@ void draw_pointer_marker(ImDrawList& list, const MarkerPlacement& marker, glm::i
         list.AddTriangle(a, b, c, edge, 2.5f * u);
     };
     if (marker.in_view) {
-        // Bobs over the target, pointing down at it.
+        // Bobs over the target pointing down at it (or under it, pointing up).
         float bob = 12.0f * u * (0.5f + 0.5f * std::sin(seconds * 5.0f));
-        glm::vec2 tip = marker.position + glm::vec2(0.0f, -bob);
-        triangle(tip, {0.0f, 1.0f}, 46.0f * u, 30.0f * u);
+        glm::vec2 tip = marker.position - marker.direction * bob;
+        triangle(tip, marker.direction, 46.0f * u, 30.0f * u);
         return;
     }
     float r = 44.0f * u * (1.0f + 0.06f * std::sin(seconds * 6.0f));
