@@ -57,6 +57,7 @@ TEST(PointerMarker, OverTheTargetInViewElseOnTheEdgeOnItsSide) {
 TEST(PointerMarker, KeepsClearOfTheHud) {
     glm::ivec2 screen(1280, 720);
     const std::vector<ScreenBox> hud = {{{20, 20}, {366, 250}}, {{1074, 20}, {1260, 125}}, {{500, 0}, {800, 150}}};
+    const ScreenBox crosshair{{635, 355}, {645, 365}};
     struct Case {
         const char* what;
         glm::vec3 centre, above, below;
@@ -70,9 +71,11 @@ TEST(PointerMarker, KeepsClearOfTheHud) {
         // In view, high up: the place over it is under a panel, so the marker hangs beneath it.
         {"a sign over the door", {0, 4.2f, 8}, {0, 5.2f, 8}, {0, 3.3f, 8}, true},
     };
+    std::vector<ScreenBox> shown = hud;
+    shown.push_back(crosshair);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MarkerPlacement m = place_marker({c.centre, c.above, c.below}, view_proj(screen, 0), screen, 50, hud);
+        MarkerPlacement m = place_marker({c.centre, c.above, c.below}, view_proj(screen, 0), screen, 50, shown);
         ASSERT_EQ(m.in_view, c.in_view);
         for (const ScreenBox& b : hud)
             EXPECT_FALSE(ScreenBox({b.min - glm::vec2(50), b.max + glm::vec2(50)}).contains(m.position))
@@ -80,6 +83,10 @@ TEST(PointerMarker, KeepsClearOfTheHud) {
         EXPECT_LE(m.position.y, screen.y - 50.0f);
         if (c.in_view) EXPECT_LT(m.direction.y, 0.0f) << "points up at the target";
     }
+    // Just over the crosshair is no place to leave: the marker stays over the target.
+    MarkerPlacement ahead = place_marker({{0, 1.4f, 8}, {0, 1.9f, 8}, {0, 0.9f, 8}}, view_proj(screen, 0), screen, 50, shown);
+    EXPECT_TRUE(ahead.in_view);
+    EXPECT_GT(ahead.direction.y, 0.0f) << "points down at the target";
 }
 
 }  // namespace

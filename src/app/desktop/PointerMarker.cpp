@@ -10,8 +10,12 @@ namespace ih {
 namespace {
 
 const ScreenBox* box_at(glm::vec2 at, const std::vector<ScreenBox>& boxes, float margin) {
-    for (const ScreenBox& b : boxes)
+    for (const ScreenBox& b : boxes) {
+        // Smaller than the marker (the crosshair): it would not hide it.
+        glm::vec2 size = b.max - b.min;
+        if (size.x < margin && size.y < margin) continue;
         if (ScreenBox{b.min - glm::vec2(margin), b.max + glm::vec2(margin)}.contains(at)) return &b;
+    }
     return nullptr;
 }
 
