@@ -77,6 +77,14 @@ struct CollisionWorld::Impl {
     std::vector<TriggerEvent> events;
     ColliderId next_id = 1;
 
+    // Boxes move only through set_pose, which updates their broadphase box at once, so Bullet's
+    // own pass over every box each step is off. A moving box's broadphase box reaches its half
+    // size ahead, so a walking customer is filed anew every few steps, not every other one.
+    Impl() {
+        world.setForceUpdateAllAabbs(false);
+        broadphase.setVelocityPrediction(1.0f);
+    }
+
     ~Impl() {
         // The map dies before the world, which would otherwise reach into freed objects.
         for (auto& [id, c] : colliders) unlink(*c);
@@ -89,6 +97,9 @@ struct CollisionWorld::Impl {
 
     void link(Collider& c) {
         if (c.in_world || !c.desc.enabled) return;
+        // Bullet skips a pair only when both boxes sleep, and every pair has a trigger in it:
+        // triggers stay awake, solid boxes sleep, so the step's box pass touches only triggers.
+        c.object.forceActivationState(c.desc.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         if (c.desc.trigger)
             world.addCollisionObject(&c.object, trigger_group, solid_group);
         else
@@ -318,6 +329,9 @@ bool CollisionWorld::overlaps_upright_cylinder(glm::vec3 base, float radius, flo
 
 const std::vector<TriggerEvent>& CollisionWorld::update_triggers() {
     Impl& m = *impl_;
+    // Contacts are found afresh each step: a kept point can outlive the overlap while the
+    // padded broadphase boxes still meet (one left behind by a box that walked right through).
+    for (int i = 0; i < m.dispatcher.getNumManifolds(); ++i) m.dispatcher.getManifoldByIndexInternal(i)->clearManifold();
     m.world.performDiscreteCollisionDetection();
 
     m.now.clear();
