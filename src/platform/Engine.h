@@ -193,6 +193,12 @@ private:
         uint64_t generation = 0;
     };
     void refresh(HookList& list, bool TypeInfo::*hook);
+    // Keeps `hooked_` true to the component's state: started, enabled, with a frame or physics
+    // hook, on a live object active in the hierarchy.
+    void update_hooked(Component& c);
+    void update_hooked_tree(SceneObject& obj);
+    void drop_hooked_tree(SceneObject& obj);
+    bool tree_before(const Component& a, const Component& b);
     void replace_scene(SceneBuild& build);
 
     EngineConfig config_;
@@ -236,7 +242,10 @@ private:
     };
     std::vector<DelayedCall> delayed_;
     std::vector<DelayedCall> due_;  // kept, so calls coming due allocate nothing
-    // Started components with each hook, in scene-tree order; walked again only after a change.
+    // Every component whose frame or physics hook runs, in scene-tree order, kept so as things
+    // start, switch on and off, move and go; each hook's list is taken from it after a change.
+    std::vector<Component*> hooked_;
+    std::vector<const SceneObject*> chain_a_, chain_b_;  // scratch of tree_before
     HookList frame_list_;
     HookList physics_list_;
     uint64_t hook_generation_ = 1;

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/ui/Button.h"
@@ -66,6 +67,7 @@ void Engine::start_pending() {
         if (c->is_active_and_enabled()) {
             c->started_ = true;
             hook_lists_changed();
+            update_hooked(*c);
             c->on_start();
         } else {
             to_start_.push_back(ref);  // starts once it is first active and enabled
@@ -74,9 +76,10 @@ void Engine::start_pending() {
     start_batch_.clear();
 }
 
+#ifndef NDEBUG
 namespace {
 
-// Walks only through active objects, so a component's own flags tell whether it is live.
+// What the kept list must hold, found the slow way: debug builds check the two agree.
 void collect_started(SceneObject& o, std::vector<Component*>& out, bool TypeInfo::*hook) {
     if (!o.active_self() || !o.live()) return;
     for (auto& c : o.components())
@@ -85,16 +88,23 @@ void collect_started(SceneObject& o, std::vector<Component*>& out, bool TypeInfo
 }
 
 }  // namespace
+#endif
 
 // The list is taken before the hooks run: objects made during them join next frame. Nothing
 // is freed before the end of the frame, so the pointers stay good while it is walked; a hook
-// that switches a later component off is seen through its activation flag. The tree is walked
-// again only when something that decides the list changed since it was last made.
+// that switches a later component off is seen through its activation flag. It is taken again
+// only when something that decides it changed since.
 void Engine::refresh(HookList& list, bool TypeInfo::*hook) {
     if (list.generation == hook_generation_) return;
     list.components.clear();
-    for (auto& root : roots_) collect_started(*root, list.components, hook);
+    for (Component* c : hooked_)
+        if (c->type().*hook) list.components.push_back(c);
     list.generation = hook_generation_;
+#ifndef NDEBUG
+    std::vector<Component*> walked;
+    for (auto& root : roots_) collect_started(*root, walked, hook);
+    assert(walked == list.components && "the hooked components went out of step with the scene");
+#endif
 }
 
 void Engine::run_physics() {

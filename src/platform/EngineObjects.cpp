@@ -156,6 +156,7 @@ void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_wor
     auto& from = obj.parent_ ? obj.parent_->children_ : roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &obj; });
     if (it == from.end()) return;
+    drop_hooked_tree(obj);  // the list is sorted by the tree: out while it moves
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from.erase(it);
     obj.parent_ = new_parent;
@@ -170,6 +171,7 @@ void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_wor
     bool now_active = obj.live_ && obj.active_in_hierarchy();
     if (was_active && !now_active) hierarchy_deactivated(obj);
     if (!was_active && now_active) hierarchy_activated(obj);
+    update_hooked_tree(obj);
 }
 
 void Engine::keep_across_loads(SceneObject& obj) {

@@ -84,6 +84,7 @@ private:
     bool created_ = false;
     bool activated_ = false;  // on_activate called and on_deactivate not yet
     bool started_ = false;
+    bool hooked_ = false;  // in the engine's list of components whose hooks run
 };
 
 }  // namespace ih

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/Engine.h"
 #include "platform/scene/SceneLoader.h"
@@ -181,6 +182,54 @@ TEST_F(Lifecycle, LoadingASceneDeactivatesAllOfTheOldOneBeforeRemovingAny) {
     take();
     load_file(R"({"objects": []})");
     EXPECT_EQ(take(), (std::vector<std::string>{"X.deactivate", "Z.deactivate", "X.remove", "Z.remove"}));
+}
+
+// The frame hooks run in scene order whatever changes between frames: switching off and on,
+// moving under another parent, disabling, copies, removal and added components.
+TEST_F(Lifecycle, FrameHooksKeepSceneOrderThroughChanges) {
+    load_file(R"({
+      "objects": [
+        {"name": "R1", "components": [{"type": "Recorder", "label": "X"}],
+         "children": [{"name": "P", "components": [{"type": "Recorder", "label": "P"}]},
+                      {"name": "Q", "components": [{"type": "Recorder", "label": "Q"}]}]},
+        {"name": "R2", "components": [{"type": "Recorder", "label": "Z"}]}
+      ],
+      "templates": [{"name": "T", "components": [{"type": "Recorder", "label": "T"}]}]
+    })");
+    auto frames = [&] {
+        engine.frame(1.0 / 60.0);
+        std::vector<std::string> order;
+        for (const std::string& line : take())
+            if (line.ends_with(".frame")) order.push_back(line.substr(0, line.size() - 6));
+        return order;
+    };
+    SceneObject& r1 = *engine.find_path("R1");
+    SceneObject& r2 = *engine.find_path("R2");
+    SceneObject& p = *engine.find_path("R1/P");
+    SceneObject& q = *engine.find_path("R1/Q");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> order;
+    };
+    const Step steps[] = {
+        {"as loaded", [] {}, {"X", "P", "Q", "Z"}},
+        {"P off", [&] { p.set_active(false); }, {"X", "Q", "Z"}},
+        {"P on", [&] { p.set_active(true); }, {"X", "P", "Q", "Z"}},
+        {"P under R2", [&] { engine.set_parent(p, &r2); }, {"X", "Q", "Z", "P"}},
+        {"P under Q", [&] { engine.set_parent(p, &q); }, {"X", "Q", "P", "Z"}},
+        {"R1 off with P inside", [&] { r1.set_active(false); }, {"Z"}},
+        {"R1 on", [&] { r1.set_active(true); }, {"X", "Q", "P", "Z"}},
+        {"X disabled", [&] { r1.components()[0]->set_enabled(false); }, {"Q", "P", "Z"}},
+        {"X enabled", [&] { r1.components()[0]->set_enabled(true); }, {"X", "Q", "P", "Z"}},
+        {"a copy under R1", [&] { engine.create_copy(*engine.find_template("T"), &r1); }, {"X", "Q", "P", "T", "Z"}},
+        {"a component added to R2", [&] { engine.add_component<Recorder>(r2).label = "W"; }, {"X", "Q", "P", "T", "Z", "W"}},
+        {"R1 removed", [&] { engine.remove(r1); frames(); }, {"Z", "W"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(frames(), step.order) << step.what;
+    }
 }
 
 }  // namespace
