@@ -130,6 +130,8 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<PictureCache> pictures_;
     WalkTracker walkers_;
+    SceneItems items_;       // what the view draws, gathered again each frame into the same lists
+    SceneItems next_items_;  // the next step's meshes, outlined
     std::unique_ptr<Audio> audio_;
     TouchControls touch_;
     ScreenBox menu_button_;  // the touch user's menu button, placed clear of the HUD each frame

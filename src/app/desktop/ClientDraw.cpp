@@ -47,7 +47,7 @@ void Client::draw() {
     glm::ivec2 size = window_->drawable_size();
     ImDrawList& list = imgui_->begin(size, last_delta_);
     pictures_->prepare(engine_);
-    SceneItems items = gather_scene(engine_, &walkers_);
+    gather_scene(engine_, items_, &walkers_);
     CameraView view = camera_view(size);
     const AdsService& ads = engine_.ads();
     bool full_screen_ad = ads.showing() != FullScreenAd::None;
@@ -57,15 +57,17 @@ void Client::draw() {
     if (settings_.next_step_pointer && mode_ != InputMode::Menu && mode_ != InputMode::Keyboard && !full_screen_ad &&
         engine_.ui().modal_panels() == 0 && engine_.time_scale() > 0.0f)
         next_step = next_step_target();
-    std::vector<MeshItem> next_meshes = next_step ? gather_meshes(*next_step) : std::vector<MeshItem>{};
+    next_items_.meshes.clear();
+    if (next_step) gather_meshes(*next_step, next_items_);
+    const std::vector<MeshItem>& next_meshes = next_items_.meshes;
     if (!next_meshes.empty()) {
-        float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(real_seconds_ * 4.0));
-        // The pulse is copied: the overlay runs inside render, after this block has ended.
-        scene_->overlay = [this, &next_meshes, &view, pulse](glm::ivec2 scene_size) {
-            outline_->draw(next_meshes, *scene_, view, scene_size, pulse);
+        // Small enough for the function to hold without allocating.
+        scene_->overlay = [this, &view](glm::ivec2 scene_size) {
+            float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(real_seconds_ * 4.0));
+            outline_->draw(next_items_.meshes, *scene_, view, scene_size, pulse);
         };
     }
-    scene_->render(items, view, size, imgui_->fonts(), imgui_->atlas());
+    scene_->render(items_, view, size, imgui_->fonts(), imgui_->atlas());
     scene_->overlay = nullptr;
 
     std::optional<glm::vec2> hover;

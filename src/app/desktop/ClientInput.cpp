@@ -5,7 +5,6 @@
 // [SECTION] window events
 // [SECTION] feeding the engine
 #include <cstdio>
-#include <functional>
 
 #include "app/core/KeyboardTyping.h"
 #include "app/desktop/AdOverlay.h"
@@ -26,28 +25,27 @@ constexpr float mouse_degrees_per_count = 0.12f;
 // The tag of the on-screen keyboard's canvas.
 constexpr const char* keyboard_tag = "Keyboard";
 
-// The pieces of the scene's UI on screen, in pixels, that the client's own controls keep clear
-// of; a panel covering much of the screen does not count (the controls hide under it).
-std::vector<ScreenBox> shown_ui_boxes(const Engine& engine, const UiFrame& frame) {
-    std::vector<ScreenBox> boxes;
-    float screen_area = frame.canvas.x * frame.canvas.y;
-    std::function<void(const SceneObject&, bool)> walk = [&](const SceneObject& o, bool in_canvas) {
-        if (!o.active_self()) return;
-        in_canvas = in_canvas || o.get_component<Canvas>();
-        if (in_canvas && o.get_component<Rect>()) {
-            auto* image = o.get_component<Image>();
-            auto* text = o.get_component<Text>();
-            if ((image && image->enabled() && image->color.a > 0.05f) || (text && text->enabled() && !text->text.empty())) {
-                UiBox box = ui_box(o, frame);
-                glm::vec2 s = box.size();
-                if (s.x * s.y < 0.3f * screen_area)
-                    boxes.push_back({box.min * frame.pixels_per_unit, box.max * frame.pixels_per_unit});
-            }
+void add_shown_boxes(const SceneObject& o, bool in_canvas, const UiFrame& frame, float screen_area, std::vector<ScreenBox>& boxes) {
+    if (!o.active_self()) return;
+    in_canvas = in_canvas || o.get_component<Canvas>();
+    if (in_canvas && o.get_component<Rect>()) {
+        auto* image = o.get_component<Image>();
+        auto* text = o.get_component<Text>();
+        if ((image && image->enabled() && image->color.a > 0.05f) || (text && text->enabled() && !text->text.empty())) {
+            UiBox box = ui_box(o, frame);
+            glm::vec2 s = box.size();
+            if (s.x * s.y < 0.3f * screen_area) boxes.push_back({box.min * frame.pixels_per_unit, box.max * frame.pixels_per_unit});
         }
-        for (auto& c : o.children()) walk(*c, in_canvas);
-    };
-    for (auto& root : engine.roots()) walk(*root, false);
-    return boxes;
+    }
+    for (auto& c : o.children()) add_shown_boxes(*c, in_canvas, frame, screen_area, boxes);
+}
+
+// The pieces of the scene's UI on screen, in pixels, that the client's own controls keep clear
+// of; a panel covering much of the screen does not count (the controls hide under it). Into
+// `boxes`, emptied first.
+void shown_ui_boxes(const Engine& engine, const UiFrame& frame, std::vector<ScreenBox>& boxes) {
+    boxes.clear();
+    for (auto& root : engine.roots()) add_shown_boxes(*root, false, frame, frame.canvas.x * frame.canvas.y, boxes);
 }
 
 }  // namespace
@@ -80,7 +78,7 @@ void Client::update_frame_state() {
         engine_.log().info(keyboard ? "Typing goes to the on-screen keyboard" : "Typing ends");
     }
     UiFrame frame = ui_frame(engine_);
-    hud_boxes_ = shown_ui_boxes(engine_, frame);
+    shown_ui_boxes(engine_, frame, hud_boxes_);
     menu_button_ = touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, hud_boxes_);
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play && !script_;
     if (capture != captured_) {

@@ -46,7 +46,9 @@ ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<Scre
     ScreenBox row = at(w * 0.5f, y);
     row.min.x = 0.0f;
     row.max.x = w;
-    std::vector<glm::vec2> used;
+    // Kept between calls: placed every frame, it allocates nothing once it has its room.
+    thread_local std::vector<glm::vec2> used;
+    used.clear();
     for (const ScreenBox& b : taken)
         if (b.overlaps(row)) used.push_back({b.min.x - gap, b.max.x + gap});
     std::sort(used.begin(), used.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });

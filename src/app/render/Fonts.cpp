@@ -145,6 +145,7 @@ bool Fonts::add_requested_scripts() {
     requested_.clear();
     ImGui::GetIO().Fonts->Clear();
     add_fonts();
+    ++generation_;
     return true;
 }
 

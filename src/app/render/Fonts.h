@@ -46,6 +46,8 @@ public:
     // Adds the scripts asked for since the last call to the atlas (cleared and filled again);
     // true when it did, so the caller uploads the atlas texture again.
     bool add_requested_scripts();
+    // Counts the atlas's builds: the letters it can draw change only with it.
+    std::uint64_t generation() const { return generation_; }
 
     // The white box that stands for a character the font cannot draw.
     static constexpr const char* missing_glyph = "\xE2\x96\xA1";  // U+25A1
@@ -63,6 +65,7 @@ private:
     std::set<unsigned> blocks_;             // extra blocks in the atlas (code point / 128)
     mutable std::set<unsigned> requested_;  // blocks asked for by labels since the last build
     std::vector<std::uint16_t> extra_ranges_;  // ImGui reads glyph ranges at build time
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace ih

@@ -1,10 +1,17 @@
 #include "app/render/LabelText.h"
 
+#include <algorithm>
+
 namespace ih {
 
-std::string label_prefix(std::string_view text, std::size_t max_code_points) {
+std::size_t label_prefix_size(std::string_view text, std::size_t max_code_points) {
     std::size_t i = 0;
     for (std::size_t n = 0; i < text.size() && n < max_code_points; ++n) next_code_point(text, i);
+    return std::min(i, text.size());
+}
+
+std::string label_prefix(std::string_view text, std::size_t max_code_points) {
+    std::size_t i = label_prefix_size(text, max_code_points);
     if (i >= text.size()) return std::string(text);
     return std::string(text.substr(0, i)) + ellipsis;
 }

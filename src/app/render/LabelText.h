@@ -18,6 +18,8 @@ inline constexpr const char* ellipsis = "\xE2\x80\xA6";  // U+2026
 // The start of `text` that a label draws: whole code points, at most `max_code_points` of them,
 // followed by the ellipsis when something was left out.
 std::string label_prefix(std::string_view text, std::size_t max_code_points = label_max_code_points);
+// The bytes of those whole code points, without the ellipsis.
+std::size_t label_prefix_size(std::string_view text, std::size_t max_code_points = label_max_code_points);
 
 struct FittedLine {
     std::vector<TextRun> runs;

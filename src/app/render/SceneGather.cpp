@@ -148,21 +148,32 @@ void walk(const SceneObject& obj, bool in_canvas, const glm::mat4* posed, const 
     for (auto& child : obj.children()) walk(*child, in_canvas, child_posed, below, w);
 }
 
+void clear(SceneItems& items) {
+    items.room = RoomItem{};
+    items.meshes.clear();
+    items.particles.clear();
+    items.texts.clear();
+}
+
 }  // namespace
 
 SceneItems gather_scene(const Engine& engine, WalkTracker* walkers) {
     SceneItems items;
-    Walk w{items, walkers, engine.clock().scaled, false};
-    for (auto& root : engine.roots()) walk(*root, false, nullptr, ClipState{}, w);
-    if (walkers) walkers->sweep();
+    gather_scene(engine, items, walkers);
     return items;
 }
 
-std::vector<MeshItem> gather_meshes(const SceneObject& object) {
-    SceneItems items;
-    Walk w{items, nullptr, 0.0, true};
+void gather_scene(const Engine& engine, SceneItems& out, WalkTracker* walkers) {
+    clear(out);
+    Walk w{out, walkers, engine.clock().scaled, false};
+    for (auto& root : engine.roots()) walk(*root, false, nullptr, ClipState{}, w);
+    if (walkers) walkers->sweep();
+}
+
+void gather_meshes(const SceneObject& object, SceneItems& out) {
+    clear(out);
+    Walk w{out, nullptr, 0.0, true};
     if (object.active_in_hierarchy()) walk(object, false, nullptr, ClipState{}, w);
-    return std::move(items.meshes);
 }
 
 void gather_object(const SceneObject& root, SceneItems& out) {

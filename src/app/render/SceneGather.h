@@ -65,10 +65,12 @@ struct SceneItems {
 
 // `walkers` keeps the walking figures' stride between frames (none: they stand in their pose).
 SceneItems gather_scene(const Engine& engine, WalkTracker* walkers = nullptr);
+// The same into `out`, emptied first: its lists keep their room from frame to frame.
+void gather_scene(const Engine& engine, SceneItems& out, WalkTracker* walkers = nullptr);
 // One object and what it holds, drawn even when it is inactive itself (a template), as it
 // stands: no motion plays.
 void gather_object(const SceneObject& root, SceneItems& out);
-// The meshes of one object and its active children.
-std::vector<MeshItem> gather_meshes(const SceneObject& object);
+// What one object and its active children show, as it stands, into `out` (emptied first).
+void gather_meshes(const SceneObject& object, SceneItems& out);
 
 }  // namespace ih

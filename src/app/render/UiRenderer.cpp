@@ -32,13 +32,16 @@ void collect_canvases(const SceneObject& obj, std::vector<const SceneObject*>& o
 
 }  // namespace
 
-void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float px) const {
+void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float px) {
     if (px < 1.0f || text.text.empty()) return;
     ImFont* font = fonts_.pick(px);
     float k = px / font->FontSize;
     auto measure = [&](std::string_view s) { return font->CalcTextSizeA(font->FontSize, 1e30f, 0.0f, s.data(), s.data() + s.size()).x * k; };
-    auto runs = parse_markup(fonts_.drawable(label_prefix(text.text)), text.color);
-    auto lines = layout_lines(runs, std::max(1.0f, box_max.x - box_min.x + 0.5f), measure);
+    float max_width = std::max(1.0f, box_max.x - box_min.x + 0.5f);
+    bool fresh = false;
+    LabelLayout& layout = labels_.layout(text, {font, fonts_.generation(), px, max_width}, fresh);
+    if (fresh) layout.lines = layout_lines(parse_markup(fonts_.drawable(label_prefix(text.text)), text.color), max_width, measure);
+    const std::vector<TextLine>& lines = layout.lines;
     float line_h = px * 1.15f;
     float total = line_h * static_cast<float>(lines.size());
     float y = 0.5f * (box_min.y + box_max.y) - 0.5f * total + (line_h - px) * 0.5f;
@@ -89,11 +92,13 @@ void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiF
 }
 
 void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::optional<glm::vec2> hover) {
-    std::vector<const SceneObject*> canvases;
-    for (auto& root : engine.roots()) collect_canvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) {
-        return a->template get_component<Canvas>()->order < b->template get_component<Canvas>()->order;
-    });
+    canvases_.clear();
+    for (auto& root : engine.roots()) collect_canvases(*root, canvases_);
+    // By order, in hierarchy order among equals: an insertion sort keeps them so without the
+    // buffer a stable sort takes, and there are only a few canvases.
+    auto order = [](const SceneObject* c) { return c->get_component<Canvas>()->order; };
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && order(canvases_[j]) < order(canvases_[j - 1]); --j) std::swap(canvases_[j], canvases_[j - 1]);
     const Device& device = engine.device();
     const AdsService& ads = engine.ads();
     UiFrame frame = ui_frame(screen.x, screen.y, device.display_density,
@@ -102,9 +107,10 @@ void UiRenderer::draw(Engine& engine, ImDrawList& list, glm::ivec2 screen, std::
     // Under a modal panel the player's own controls on lower canvases are not drawn.
     DrawPosition modal;
     bool any_modal = topmost_modal(engine, &modal) != nullptr;
-    for (auto* c : canvases)
+    for (auto* c : canvases_)
         if (c->active_in_hierarchy())
             draw_object(list, *c, frame, true, any_modal && c->get_component<Canvas>()->order < modal.order);
+    labels_.sweep();
     if (hover) {
         if (Button* b = button_at(engine, *hover)) {
             UiBox box = ui_box(b->object(), frame);

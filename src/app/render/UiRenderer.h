@@ -5,6 +5,9 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
+#include <vector>
+
+#include "app/render/LabelCache.h"
 
 struct ImDrawList;
 
@@ -27,13 +30,15 @@ public:
     std::function<void*(const SceneObject&)> pictures;
 
     // A label in a box given in pixels, its letters `pixels` tall.
-    void draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float pixels) const;
+    void draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float pixels);
 
 private:
     // `hide_buttons`: leave out buttons, with all they hold (a canvas under a modal panel).
     void draw_object(ImDrawList& list, const SceneObject& obj, const UiFrame& frame, bool root, bool hide_buttons);
 
     const Fonts& fonts_;
+    LabelCache labels_;
+    std::vector<const SceneObject*> canvases_;  // kept: the frame allocates nothing
 };
 
 }  // namespace ih

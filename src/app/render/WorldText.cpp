@@ -57,21 +57,29 @@ void WorldTextRenderer::init(const GlslDialect& dialect) {
 void WorldTextRenderer::draw(const std::vector<WorldTextItem>& items, const Fonts& fonts, GLuint atlas,
                              const glm::mat4& view_proj, glm::vec3 camera) {
     ImFont* font = fonts.largest();
-    if (items.empty() || !font) return;
+    if (items.empty() || !font) {
+        labels_.sweep();
+        return;
+    }
     vertices_.clear();
     auto measure_font = [font](std::string_view t) { return measure(font, t); };
     for (auto& item : items) {
         const Text& text = *item.text;
         float metres_per_px = text.size * 0.01f / font->FontSize;
-        auto runs = parse_markup(fonts.drawable(label_prefix(text.text)), text.color);
-        std::vector<TextLine> lines;
-        if (text.max_width > 0.0f && metres_per_px > 0.0f) {
-            FittedLine fitted = fit_line(runs, text.max_width / metres_per_px, 0.5f, measure_font);
-            lines.push_back({std::move(fitted.runs), fitted.width});
-            metres_per_px *= fitted.scale;
-        } else {
-            lines = layout_lines(runs, 1e30f, measure_font);
+        bool fresh = false;
+        LabelLayout& layout = labels_.layout(text, {font, fonts.generation(), text.size, text.max_width}, fresh);
+        if (fresh) {
+            auto runs = parse_markup(fonts.drawable(label_prefix(text.text)), text.color);
+            if (text.max_width > 0.0f && metres_per_px > 0.0f) {
+                FittedLine fitted = fit_line(runs, text.max_width / metres_per_px, 0.5f, measure_font);
+                layout.lines.push_back({std::move(fitted.runs), fitted.width});
+                layout.scale = fitted.scale;
+            } else {
+                layout.lines = layout_lines(runs, 1e30f, measure_font);
+            }
         }
+        const std::vector<TextLine>& lines = layout.lines;
+        metres_per_px *= layout.scale;
         glm::vec3 right = item.rotation * glm::vec3(1, 0, 0);
         glm::vec3 up = item.rotation * glm::vec3(0, 1, 0);
         glm::vec3 forward = item.rotation * glm::vec3(0, 0, 1);
@@ -103,6 +111,7 @@ void WorldTextRenderer::draw(const std::vector<WorldTextItem>& items, const Font
             }
         }
     }
+    labels_.sweep();
     if (vertices_.empty()) return;
     shader_.use();
     glUniformMatrix4fv(shader_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);

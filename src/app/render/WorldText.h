@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/render/Gl.h"
+#include "app/render/LabelCache.h"
 #include "app/render/SceneGather.h"
 #include "app/render/Shader.h"
 #include "app/render/SpriteBuffer.h"
@@ -23,6 +24,7 @@ private:
     Shader shader_;
     SpriteBuffer buffer_;
     std::vector<float> vertices_;
+    LabelCache labels_;
 };
 
 }  // namespace ih

@@ -211,16 +211,44 @@ std::string onscreen_problem(const SceneObject& obj, const UiFrame& frame) {
 
 namespace {
 
-// Every object active in the hierarchy, in hierarchy order, with where it is drawn.
-void walk_shown(const Engine& engine, const std::function<void(SceneObject&, DrawPosition)>& visit) {
+// Every object active in the hierarchy, in hierarchy order, with where it is drawn. Plain
+// recursion over a template: run every frame, it allocates nothing.
+template <class Visit>
+void walk_shown(SceneObject& o, int order, long& sequence, Visit& visit) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* c = o.get_component<Canvas>()) order = c->order;
+    visit(o, DrawPosition{order, sequence++});
+    for (auto& child : o.children()) walk_shown(*child, order, sequence, visit);
+}
+
+template <class Visit>
+void walk_shown(const Engine& engine, Visit&& visit) {
     long sequence = 0;
-    std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int order) {
-        if (!o.active_in_hierarchy()) return;
-        if (auto* c = o.get_component<Canvas>()) order = c->order;
-        visit(o, {order, sequence++});
-        for (auto& child : o.children()) walk(*child, order);
-    };
-    for (auto& root : engine.roots()) walk(*root, 0);
+    for (auto& root : engine.roots()) walk_shown(*root, 0, sequence, visit);
+}
+
+template <class Visit>
+void shown_buttons(Engine& engine, Visit&& visit) {
+    DrawPosition modal;
+    bool any_modal = topmost_modal(engine, &modal) != nullptr;
+    walk_shown(engine, [&](SceneObject& o, DrawPosition p) {
+        if (any_modal && p < modal) return;
+        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) visit(*b, p.order);
+    });
+}
+
+// Drawn last is on top: higher canvas order, then later in the hierarchy.
+template <class Wanted>
+Button* topmost(Engine& engine, Wanted&& wanted) {
+    Button* best = nullptr;
+    int best_order = 0;
+    shown_buttons(engine, [&](Button& b, int order) {
+        if (wanted(b) && (!best || order >= best_order)) {
+            best = &b;
+            best_order = order;
+        }
+    });
+    return best;
 }
 
 }  // namespace
@@ -240,30 +268,8 @@ const SceneObject* topmost_modal(const Engine& engine, DrawPosition* at) {
 }
 
 void for_each_shown_button(Engine& engine, const std::function<void(Button&, int order)>& visit) {
-    DrawPosition modal;
-    bool any_modal = topmost_modal(engine, &modal) != nullptr;
-    walk_shown(engine, [&](SceneObject& o, DrawPosition p) {
-        if (any_modal && p < modal) return;
-        if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) visit(*b, p.order);
-    });
+    shown_buttons(engine, visit);
 }
-
-namespace {
-
-// Drawn last is on top: higher canvas order, then later in the hierarchy.
-Button* topmost(Engine& engine, const std::function<bool(Button&)>& wanted) {
-    Button* best = nullptr;
-    int best_order = 0;
-    for_each_shown_button(engine, [&](Button& b, int order) {
-        if (wanted(b) && (!best || order >= best_order)) {
-            best = &b;
-            best_order = order;
-        }
-    });
-    return best;
-}
-
-}  // namespace
 
 Button* button_at(Engine& engine, glm::vec2 pixel) {
     UiFrame frame = ui_frame(engine);
