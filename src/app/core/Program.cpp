@@ -9,6 +9,7 @@
 #include "app/core/UserDirs.h"
 #include "game/GameTypes.h"
 #include "platform/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace ih {
@@ -74,6 +75,12 @@ std::filesystem::path installed_asset_dir() {
     return std::filesystem::is_directory(dir / "scenes", ec) ? dir : std::filesystem::path();
 }
 
+// A refusal on standard error, as one line: a file name or flag from outside can neither end it
+// early nor send the terminal control codes.
+void say(std::string_view text, std::string_view after = "") {
+    std::cerr << "ironhouse: " << one_line(text) << after << '\n';
+}
+
 }  // namespace
 
 std::filesystem::path autoplay_script(const Engine& engine) {
@@ -83,7 +90,7 @@ std::filesystem::path autoplay_script(const Engine& engine) {
 int run_program(int argc, const char* const* argv, const WindowFrontEnd& window, const DisplayCheck& display_available) {
     ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
-        std::cerr << "ironhouse: " << parsed.error << "; try --help\n";
+        say(parsed.error, "; try --help");
         return 2;
     }
     Options options = parsed.options;
@@ -114,7 +121,7 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
     try {
         if (!options.scenario.empty()) script = parse_scenario(options.scenario);
     } catch (const std::exception& e) {
-        std::cerr << "ironhouse: " << e.what() << '\n';
+        say(e.what());
         return 2;
     }
     try {
@@ -136,8 +143,8 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
             script = parse_scenario(autoplay_script(*engine));
             // The script starts at the sale sign; on a bought gym its first steps cannot work.
             if (engine->store().read_int("GymisPurchased") == 1) {
-                std::cerr << "ironhouse: --autoplay starts before the gym is bought, but the store in " << data_dir.string()
-                          << " has bought it already; use an empty --data-dir\n";
+                say("--autoplay starts before the gym is bought, but the store in " + data_dir.string() +
+                    " has bought it already; use an empty --data-dir");
                 return 2;
             }
         }
@@ -146,11 +153,12 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
     } catch (const StoreError& e) {
         // A refused file was not changed; a failed write stopped the game, the message says
         // what was saved.
-        std::cerr << "ironhouse: " << e.what() << '\n' << (e.untouched() ? "The file was left untouched.\n" : "");
+        say(e.what());
+        if (e.untouched()) std::cerr << "The file was left untouched.\n";
         return 2;
     } catch (const std::exception& e) {
         // SceneError and the window's own failures alike: say what, exit 2.
-        std::cerr << "ironhouse: " << e.what() << '\n';
+        say(e.what());
         return 2;
     }
 }

@@ -209,15 +209,22 @@ Outcome run_program(const std::vector<std::string>& args) {
 }
 
 TEST(Program, ABadFlagExitsTwoWithOneLinePointingAtHelp) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--size", "big"}, {"--headless"}}) {
+    // The last carries a terminal's control codes and a line break: they come out escaped.
+    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--size", "big"}, {"--headless"},
+                                          {"--bogus\x1b[2J\nforged"}}) {
         Outcome r = run_program(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\a"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.rfind("ironhouse: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("; try --help\n"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_NE(run_program({"--bogus"}).err.find("unknown option \"--bogus\""), std::string::npos);
+    Outcome named = run_program({"--headless", "--scenario", "no\x1b]0;such\n.scn"});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(std::count(named.err.begin(), named.err.end(), '\n'), 1) << named.err;
+    EXPECT_EQ(named.err.find('\x1b'), std::string::npos) << named.err;
 }
 
 TEST(Program, HelpScenarioListsTheCommandsAndExitsZero) {
