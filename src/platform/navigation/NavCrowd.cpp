@@ -44,8 +44,10 @@ constexpr float headway = 0.05f;
 constexpr float goal_match = 0.05f;
 constexpr float goal_ref_extents[3] = {0.5f, 1.0f, 0.5f};
 
-constexpr unsigned char update_flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+// No visibility shortcuts: paths are already pulled straight corner to corner, and on a gym
+// floor the shortcut's ray each step never changed a route, only cost a tenth of a step.
+constexpr unsigned char update_flags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
 
 struct CrowdFree {
     void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
@@ -117,13 +119,14 @@ struct NavCrowd::Impl {
     CrowdPtr make_crowd(int cap) const {
         CrowdPtr c(dtAllocCrowd());
         if (!c || !c->init(cap, max_radius, nav)) throw std::runtime_error("navigation crowd could not be set up");
-        // 5 directions x 2 rings, refined twice: enough to weave through a gym floor. The
-        // default (7 x 2, refined 5 times) made a whole step 1.6 times as costly.
+        // 5 directions on one ring, not refined: 6 velocities tried per agent and step. Walkers
+        // still step aside early and pass with room (tests/platform/navigation); 5 x 2 refined
+        // twice, 22 tries, was a third of a busy gym's step.
         dtObstacleAvoidanceParams ap = *c->getObstacleAvoidanceParams(0);
         ap.velBias = 0.5f;
         ap.adaptiveDivs = 5;
-        ap.adaptiveRings = 2;
-        ap.adaptiveDepth = 2;
+        ap.adaptiveRings = 1;
+        ap.adaptiveDepth = 1;
         c->setObstacleAvoidanceParams(0, &ap);
         return c;
     }

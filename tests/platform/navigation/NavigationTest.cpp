@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace ih {
 namespace {
@@ -321,6 +322,67 @@ TEST(NavCrowdWalk, SharedDestinationSettlesOnlyWithinArrivalReach) {
             EXPECT_EQ(settled, 4) << "four fit round the goal";
         }
         EXPECT_GE(settled, 4) << count << " agents";
+    }
+}
+
+// Walkers whose ways cross step round each other: they may brush shoulders (two radii are
+// 0.6 m) but never walk through one another, and all still get where they were going.
+TEST(NavCrowdWalk, WalkersPassWithoutWalkingThroughEachOther) {
+    struct Walk {
+        glm::vec3 from, to;
+        float speed = 2.2f;  // as the gym's customers walk
+    };
+    struct Case {
+        const char* name;
+        std::vector<Walk> walks;
+        float room;  // the least distance kept between any two; walking into each other is 0.6
+    };
+    auto lanes = [](float z_west, float z_east) {
+        std::vector<Walk> w;
+        for (int i = 0; i < 4; ++i) {
+            const float d = 0.8f * static_cast<float>(i);
+            w.push_back({{-8.0f, 0, z_west + d}, {7.0f, 0, z_west + d}});
+            w.push_back({{8.0f, 0, z_east + d}, {-7.0f, 0, z_east + d}});
+        }
+        return w;
+    };
+    const Case cases[] = {
+        {"head on", {{{-7, 0, -5}, {7, 0, -5}}, {{7, 0, -5}, {-7, 0, -5}}}, 0.8f},
+        {"nearly head on", {{{-7, 0, -5}, {7, 0, -5.2f}}, {{7, 0, -5.2f}, {-7, 0, -5}}}, 0.8f},
+        {"crossing", {{{-6, 0, -5}, {6, 0, -5}}, {{0, 0, -9.5f}, {0, 0, -0.8f}}}, 0.8f},
+        {"overtaking a slower one", {{{-8, 0, -4}, {8, 0, -4}}, {{-5, 0, -4}, {8, 0, -6}, 0.8f}}, 0.8f},
+        {"two groups through each other", lanes(-7.5f, -7.2f), 0.55f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavCrowd crowd(gym());
+        std::vector<AgentId> ids;
+        for (const Walk& w : c.walks) {
+            AgentParams customer;
+            customer.max_speed = w.speed;
+            customer.max_acceleration = 6.0f;
+            ids.push_back(crowd.add(w.from, customer));
+            ASSERT_TRUE(crowd.set_destination(ids.back(), w.to));
+        }
+        float closest = std::numeric_limits<float>::max();
+        int steps = 0;
+        for (; steps < max_steps; ++steps) {
+            crowd.step(dt);
+            bool any_walking = false;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                any_walking = any_walking || crowd.walking(ids[i]);
+                const glm::vec3 p = crowd.position(ids[i]);
+                for (std::size_t j = i + 1; j < ids.size(); ++j) {
+                    const glm::vec3 q = crowd.position(ids[j]);
+                    closest = std::min(closest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(q.x, q.z)));
+                }
+            }
+            if (!any_walking) break;
+        }
+        EXPECT_GE(closest, c.room) << "walked into each other";
+        EXPECT_LT(steps, max_steps) << "still walking";
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            EXPECT_LE(glm::distance(crowd.position(ids[i]), c.walks[i].to), 1.0f) << "walker " << i;
     }
 }
 
