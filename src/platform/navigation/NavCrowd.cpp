@@ -74,7 +74,9 @@ dtCrowdAgentParams to_detour(const AgentParams& p, float speed) {
     // steering; farther out they cost neighbour lookups and change little.
     d.collisionQueryRange = p.radius * 8.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
-    d.separationWeight = 2.0f;
+    // Pushed apart a little harder than Detour's usual 2: two streams meeting in a doorway
+    // spread and get through instead of clumping, where everyone's steering costs most.
+    d.separationWeight = 3.0f;
     d.updateFlags = update_flags;
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
@@ -121,9 +123,10 @@ struct NavCrowd::Impl {
         if (!c || !c->init(cap, max_radius, nav)) throw std::runtime_error("navigation crowd could not be set up");
         // 5 directions on one ring, not refined: 6 velocities tried per agent and step. Walkers
         // still step aside early and pass with room (tests/platform/navigation); 5 x 2 refined
-        // twice, 22 tries, was a third of a busy gym's step.
+        // twice, 22 tries, was a third of a busy gym's step. The ring is centred nearer rest
+        // than halfway to the wanted velocity, so the few tries reach wider round an obstacle.
         dtObstacleAvoidanceParams ap = *c->getObstacleAvoidanceParams(0);
-        ap.velBias = 0.5f;
+        ap.velBias = 0.4f;
         ap.adaptiveDivs = 5;
         ap.adaptiveRings = 1;
         ap.adaptiveDepth = 1;
