@@ -43,21 +43,27 @@ void BoxCollider::on_remove() { physics(engine()).remove(*this); }
 
 glm::vec3 BoxCollider::world_centre() const { return object().transform().transform_point(centre); }
 
+PhysicsSystem::Entry* PhysicsSystem::entry(ColliderId id) {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
 BoxCollider* PhysicsSystem::find(ColliderId id) {
-    auto it = colliders_.find(id);
-    return it == colliders_.end() ? nullptr : it->second.collider.get();
+    Entry* e = entry(id);
+    return e ? e->collider.get() : nullptr;
 }
 
 void PhysicsSystem::add(BoxCollider& c) {
-    Entry e{c.ref_as<BoxCollider>(), desc_of(c), pose_of(c.object()), c.object().transform().world_version()};
-    c.id_ = world_.add_box(e.desc, e.pose);
-    colliders_[c.id_] = e;
+    Entry e{no_collider, c.ref_as<BoxCollider>(), desc_of(c), pose_of(c.object()), c.object().transform().world_version()};
+    e.id = c.id_ = world_.add_box(e.desc, e.pose);
+    index_[e.id] = entries_.size();
+    entries_.push_back(e);
 }
 
 void PhysicsSystem::set_enabled(BoxCollider& c, bool enabled) {
-    auto it = colliders_.find(c.id_);
-    if (it == colliders_.end()) return;
-    Entry& e = it->second;
+    Entry* found = entry(c.id_);
+    if (!found) return;
+    Entry& e = *found;
     e.desc = desc_of(c);
     e.desc.enabled = enabled;
     e.pose = pose_of(c.object());
@@ -79,7 +85,15 @@ void PhysicsSystem::remove(BoxCollider& c) {
         if (BoxCollider* trigger = find(pair.first)) deliver(*trigger, c, false);
     }
     world_.remove(id);
-    colliders_.erase(id);
+    if (auto it = index_.find(id); it != index_.end()) {
+        const std::size_t at = it->second;
+        index_.erase(it);
+        if (at + 1 != entries_.size()) {
+            entries_[at] = std::move(entries_.back());
+            index_[entries_[at].id] = at;
+        }
+        entries_.pop_back();
+    }
     c.id_ = no_collider;
 }
 
@@ -96,7 +110,8 @@ void PhysicsSystem::set_inside(const Contact& pair, bool inside) {
 
 void PhysicsSystem::sync_poses() {
     synced_at_ = Transform::last_version();
-    for (auto& [id, e] : colliders_) {
+    for (Entry& e : entries_) {
+        const ColliderId id = e.id;
         BoxCollider* c = e.collider.get();
         if (!c) continue;
         // The world's enabled flag follows activation through the hooks; only the disabled ones

@@ -52,13 +52,17 @@ private:
     Engine& engine_;
     CollisionWorld world_;
     struct Entry {
+        ColliderId id = no_collider;
         Ref<BoxCollider> collider;
         BoxDesc desc;  // as last handed to the world, so unchanged colliders cost nothing
         Pose pose;
         uint64_t moved = 0;  // the object's world version when the pose was taken
     };
+    Entry* entry(ColliderId id);
     BoxCollider* find(ColliderId id);
-    std::unordered_map<ColliderId, Entry> colliders_;
+    // Side by side, as every step reads them all; the index finds one by id.
+    std::vector<Entry> entries_;
+    std::unordered_map<ColliderId, std::size_t> index_;
     using Contact = std::pair<ColliderId, ColliderId>;  // (trigger, other)
     // Pairs reported entered, sorted: a vector keeps its room, so contacts coming and going
     // allocate nothing once the busiest moment has been seen.
