@@ -94,7 +94,9 @@ void NavigationSystem::physics_step(double dt) {
         t.set_position(crowd_->position(a->id_));
         glm::vec3 v = crowd_->velocity(a->id_);
         v.y = 0.0f;
-        if (glm::length(v) > 0.05f) {
+        const float speed = glm::length(v);
+        // Already facing where it walks (within a quarter of a degree): nothing to turn.
+        if (speed > 0.05f && glm::dot(t.rotation() * glm::vec3(0, 0, 1), v / speed) < 0.99999f) {
             // Turn the body toward where it walks, at most angular_speed this step.
             glm::quat want = look_rotation(v);
             glm::quat now = t.rotation();
