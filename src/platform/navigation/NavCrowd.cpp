@@ -101,9 +101,10 @@ struct NavCrowd::Impl {
     };
 
     // dtCrowd sizes its neighbour grid at 3 x max_radius. At the agents' own 0.3 m the cells are
-    // so small that neighbour lookups took a third of a step; 0.8 m cells match the 2.4 m
-    // search range. The radius is otherwise used only to snap agents, which we do ourselves.
-    Impl(const NavMesh& m, dtNavMesh* n) : mesh(m), nav(n), max_radius(std::max(m.settings().agent_radius, 0.8f)) {
+    // so small that neighbour lookups took a third of a step; 3.6 m cells take the 2.4 m search
+    // range in 2 x 2 cells mostly (2.4 m cells took 3 x 3, a tenth of a busy gym's step). The
+    // radius is otherwise used only to snap agents, which we do ourselves.
+    Impl(const NavMesh& m, dtNavMesh* n) : mesh(m), nav(n), max_radius(std::max(m.settings().agent_radius, 1.2f)) {
         crowd = make_crowd(initial_capacity);
         capacity = initial_capacity;
         slot_owner.assign(static_cast<std::size_t>(capacity), no_agent);
