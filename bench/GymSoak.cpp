@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GymScene.h"
-#include "app/core/scenario/Scenario.h"
+#include "app/runner/scenario/Scenario.h"
 #include "platform/log/Log.h"
 
 namespace {

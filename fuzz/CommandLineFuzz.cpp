@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/CommandLine.h"
+#include "app/runner/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args{"ironhouse"};

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/core/scenario/Scenario.h"
+#include "app/runner/scenario/Scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
-#include "economy/CoinManager.h"
-#include "services/AdsManager.h"
+#include "game/economy/CoinManager.h"
+#include "game/services/AdsManager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // real gym scene, one membership wish and one pick at a time.
 #include <gtest/gtest.h>
 
-#include "customers/AiHandler.h"
-#include "customers/RegisterManager.h"
+#include "game/customers/AiHandler.h"
+#include "game/customers/RegisterManager.h"
 #include "game/GameTestSupport.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "core/GameManager.h"
-#include "core/TaskHandler.h"
+#include "game/core/GameManager.h"
+#include "game/core/TaskHandler.h"
 #include "game/GameTestSupport.h"
 #include "platform/tween/Tween.h"
-#include "services/AnalyticsManager.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "core/GameManager.h"
+#include "game/core/GameManager.h"
 #include "game/GameTestSupport.h"
-#include "interaction/RaycastFromCamera.h"
+#include "game/interaction/RaycastFromCamera.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // A new engine in the same process starts the game's statics as a fresh program would.
 #include <gtest/gtest.h>
 
-#include "customers/RegisterManager.h"
+#include "game/customers/RegisterManager.h"
 #include "game/GameTestSupport.h"
-#include "naming/ColorDataStore.h"
+#include "game/naming/ColorDataStore.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "app/core/scenario/Scenario.h"
-#include "core/NewGym.h"
+#include "app/runner/scenario/Scenario.h"
+#include "game/core/NewGym.h"
 #include "game/GameTestSupport.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "app/core/scenario/Scenario.h"
-#include "core/NextStepPointer.h"
+#include "app/runner/scenario/Scenario.h"
+#include "game/core/NextStepPointer.h"
 #include "game/GameTestSupport.h"
-#include "interaction/RaycastFromCamera.h"
+#include "game/interaction/RaycastFromCamera.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "app/core/KeyboardTyping.h"
-#include "app/core/scenario/Scenario.h"
+#include "app/runner/KeyboardTyping.h"
+#include "app/runner/scenario/Scenario.h"
 #include "platform/ui/Canvas.h"
 #include "game/GameTestSupport.h"
 

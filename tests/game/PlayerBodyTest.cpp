@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "app/core/scenario/Scenario.h"
-#include "customers/AiHandler.h"
-#include "customers/MachineHandler.h"
+#include "app/runner/scenario/Scenario.h"
+#include "game/customers/AiHandler.h"
+#include "game/customers/MachineHandler.h"
 #include "game/GameTestSupport.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/player/FirstPersonController.h"

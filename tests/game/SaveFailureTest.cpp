@@ -10,7 +10,7 @@
 
 #include <sstream>
 
-#include "app/core/scenario/Scenario.h"
+#include "app/runner/scenario/Scenario.h"
 #include "game/GameTestSupport.h"
 
 namespace {

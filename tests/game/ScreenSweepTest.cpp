@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/core/scenario/Scenario.h"
+#include "app/runner/scenario/Scenario.h"
 #include "game/GameTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -8,10 +8,10 @@
 #include <functional>
 #include <thread>
 
-#include "core/TaskHandler.h"
+#include "game/core/TaskHandler.h"
 #include "game/GameTestSupport.h"
-#include "services/AnalyticsCustomEvents.h"
-#include "services/AnalyticsManager.h"
+#include "game/services/AnalyticsCustomEvents.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <optional>
 
-#include "economy/CoinManager.h"
+#include "game/economy/CoinManager.h"
 #include "game/GameTestSupport.h"
 
 namespace {

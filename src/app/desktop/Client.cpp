@@ -13,12 +13,12 @@
 #include <iostream>
 #include <thread>
 
-#include "app/core/scenario/Scenario.h"
+#include "app/runner/scenario/Scenario.h"
 #include "app/desktop/Browser.h"
 #include "app/desktop/DesktopClient.h"
 #include "app/desktop/StartupTimes.h"
 #include "app/render/Screenshot.h"
-#include "core/NewGym.h"
+#include "game/core/NewGym.h"
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/CommandLine.h"
+#include "app/runner/CommandLine.h"
 #include "app/desktop/Audio.h"
 #include "app/desktop/Overlays.h"
 #include "app/desktop/Settings.h"

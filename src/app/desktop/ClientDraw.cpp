@@ -6,7 +6,7 @@
 #include "app/desktop/PointerMarker.h"
 #include "app/desktop/StartupTimes.h"
 #include "app/render/ViewMath.h"
-#include "core/NextStepPointer.h"
+#include "game/core/NextStepPointer.h"
 #include "platform/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/player/FirstPersonController.h"

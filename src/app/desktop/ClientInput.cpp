@@ -6,7 +6,7 @@
 // [SECTION] feeding the engine
 #include <cstdio>
 
-#include "app/core/KeyboardTyping.h"
+#include "app/runner/KeyboardTyping.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"

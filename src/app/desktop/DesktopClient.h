@@ -1,6 +1,6 @@
 #pragma once
 // The desktop client: the game in a window, with mouse, keys, touch and sound.
-#include "app/core/CommandLine.h"
+#include "app/runner/CommandLine.h"
 
 namespace ih {
 

@@ -1,7 +1,7 @@
 // The scenario runner's numbers and failures: every bad number is refused with the file and line
 // (before anything runs when it is written out, when its line runs when it comes from a field),
 // and whatever stops a command is reported at its line.
-#include "app/core/scenario/Scenario.h"
+#include "app/runner/scenario/Scenario.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

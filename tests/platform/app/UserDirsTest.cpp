@@ -1,13 +1,13 @@
 // Where the game's files go on the desktop, and the one-time move of settings and the log out
 // of the data folder, through the program itself with a stand-in for the window.
-#include "app/core/UserDirs.h"
+#include "app/runner/UserDirs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
-#include "app/core/Program.h"
+#include "app/runner/Program.h"
 #include "platform/Engine.h"
 #include "support/TestSupport.h"
 
