@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "../GymScene.h"
-#include "app/desktop/Client.h"
+#include "app/desktop/DesktopClient.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void frame_case(glm::ivec2 size, const std::string& quality, int frames, const s
     double cpu_start = 0.0, cpu_end = 0.0;
     timings.reserve(static_cast<size_t>(warm_frames + frames) + 4);
     {
-        ih::Client client(options, gym.engine(), nullptr);
+        ih::DesktopClient client(options, gym.engine(), nullptr);
         client.on_frame_timed = [&](const ih::FrameTiming& t) {
             timings.push_back(t);
             if (timings.size() == static_cast<size_t>(warm_frames)) cpu_start = cpu_seconds();

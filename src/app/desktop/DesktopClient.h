@@ -1,11 +1,86 @@
 #pragma once
-// The desktop client: the game in a window, with mouse, keys, touch and sound.
+// The desktop client: the game in a window, with mouse, keys, touch and sound, on the
+// front-end contract (app/FrontEnd.h). Its pieces: SdlPlatform (window, context, events),
+// DesktopInput (devices into the engine's input, the menu), TestInput (--press-at, --touch),
+// FrameComposer (the picture), Audio; this class keeps the settings and the loop.
+#include <filesystem>
+#include <memory>
+
+#include "app/FrontEnd.h"
+#include "app/desktop/FrameComposer.h"
+#include "app/desktop/Settings.h"
+#include "app/desktop/TestInput.h"
+#include "app/render/RenderQuality.h"
 #include "app/runner/CommandLine.h"
 
 namespace ih {
 
+class Audio;
+class DesktopInput;
 class Engine;
+class Log;
+class SdlPlatform;
 struct ScenarioScript;
+
+class DesktopClient final : public FrontEnd {
+public:
+    // `script`: run it at play speed instead of free play (null: free play). Opens the window.
+    DesktopClient(const Options& options, Engine& engine, const ScenarioScript* script);
+    ~DesktopClient() override;
+    // Loads the scene the options name, then plays it (play_loaded). Returns the exit status.
+    int run();
+    // Plays the scene already in the engine, as run() does after loading it (benchmarks warm a
+    // gym up headless first), until the player quits or --after has passed.
+    int play_loaded();
+
+    void open_surface(glm::ivec2 size, bool fullscreen) override;
+    void poll_events(double seconds) override;
+    void settle_input() override;
+    double now() const override;
+    void pace(double frame_start) override;
+    void present() override;
+    void play_sounds(const std::vector<std::string>& names, float volume) override;
+    bool open_address(const std::string& url) override;
+    Lifecycle lifecycle() const override;
+
+private:
+    void one_frame();
+    int run_script();
+    void scripted_frame(double seconds);
+    void handle_event(const SDL_Event& e);
+    bool write_screenshot_now();
+    void set_app_paused(bool paused);
+    void settings_changed();
+    // The tier to draw with: --quality for this run until the menu changes it, else the
+    // setting; Auto asks the GL renderer's name. Logs the choice.
+    RenderQuality quality_for(Log& log);
+    void save_settings_now();
+    // --after and scripts run frames of 1/60 s, never pause and leave the settings file alone.
+    bool fixed_frames() const { return test_mode_ || script_; }
+
+    const Options& options_;
+    std::filesystem::path settings_file_;
+    Settings settings_;
+    Settings saved_settings_;
+    std::unique_ptr<SdlPlatform> platform_;
+    std::unique_ptr<DesktopInput> input_;
+    OverlayState overlays_;
+    std::unique_ptr<FrameComposer> composer_;
+    std::unique_ptr<Audio> audio_;
+    TestInput test_input_;
+
+    bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses
+    const ScenarioScript* script_ = nullptr;  // a script plays: fixed frames kept to the clock
+    double script_clock_ = 0.0;  // real seconds when the next scripted frame is due
+    bool running_ = true;
+    int exit_status_ = 0;
+    bool app_paused_ = false;
+    double game_clock_ = 0.0;  // seconds of frames run, for --after and --press-at
+    double frame_seconds_ = 0.0;  // the frame under way
+    double last_frame_start_ = 0.0;
+    GraphicsQuality applied_quality_setting_ = GraphicsQuality::Auto;
+    bool quality_from_menu_ = false;
+};
 
 // Plays the scene the options name (by default the start-up scene, which goes on to the gym)
 // until the player quits or --after has passed; with a script, runs it at play speed after

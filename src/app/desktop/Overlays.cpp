@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "app/render/Fonts.h"
+#include "platform/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
 
 namespace ih {
 
@@ -19,7 +22,27 @@ void centred(ImDrawList& list, ImFont* font, float size, glm::vec2 at, ImU32 col
 // Sizes are reference pixels where the screen's smaller side is 1080, as the UI's.
 float unit_of(glm::ivec2 screen) { return static_cast<float>(std::min(screen.x, screen.y)) / 1080.0f; }
 
+void add_shown_boxes(const SceneObject& o, bool in_canvas, const UiFrame& frame, float screen_area, std::vector<ScreenBox>& boxes) {
+    if (!o.active_self()) return;
+    in_canvas = in_canvas || o.get_component<Canvas>();
+    if (in_canvas && o.get_component<Rect>()) {
+        auto* image = o.get_component<Image>();
+        auto* text = o.get_component<Text>();
+        if ((image && image->enabled() && image->color.a > 0.05f) || (text && text->enabled() && !text->text.empty())) {
+            UiBox box = ui_box(o, frame);
+            glm::vec2 s = box.size();
+            if (s.x * s.y < 0.3f * screen_area) boxes.push_back({box.min * frame.pixels_per_unit, box.max * frame.pixels_per_unit});
+        }
+    }
+    for (auto& c : o.children()) add_shown_boxes(*c, in_canvas, frame, screen_area, boxes);
+}
+
 }  // namespace
+
+void shown_ui_boxes(const Engine& engine, const UiFrame& frame, std::vector<ScreenBox>& boxes) {
+    boxes.clear();
+    for (auto& root : engine.roots()) add_shown_boxes(*root, false, frame, frame.canvas.x * frame.canvas.y, boxes);
+}
 
 void draw_loading_screen(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, float progress) {
     float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = unit_of(screen);

@@ -13,7 +13,9 @@ struct ImDrawList;
 
 namespace ih {
 
+class Engine;
 class Fonts;
+struct UiFrame;
 
 void draw_loading_screen(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, float progress);
 
@@ -31,6 +33,11 @@ struct HudState {
 // middle of the screen, or where the HUD's pieces (`taken`) fill the middle, in the middle of the
 // free stretch of that row nearest to it; below them when the row has no room.
 ScreenBox touch_menu_button(glm::ivec2 screen, float top = 0.0f, const std::vector<ScreenBox>& taken = {});
+
+// The pieces of the scene's UI on screen, in pixels, that the client's own controls keep clear
+// of; a panel covering much of the screen does not count (the controls hide under it). Into
+// `boxes`, emptied first.
+void shown_ui_boxes(const Engine& engine, const UiFrame& frame, std::vector<ScreenBox>& boxes);
 
 void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const HudState& hud, const ScreenBox& menu_button);
 

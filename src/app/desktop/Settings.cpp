@@ -71,6 +71,16 @@ const char* to_string(GraphicsQuality quality) {
     return "auto";
 }
 
+QualityTier tier_for(GraphicsQuality quality, QualityTier auto_tier) {
+    switch (quality) {
+        case GraphicsQuality::Low: return QualityTier::Low;
+        case GraphicsQuality::Medium: return QualityTier::Medium;
+        case GraphicsQuality::High: return QualityTier::High;
+        case GraphicsQuality::Auto: break;
+    }
+    return auto_tier;
+}
+
 std::optional<GraphicsQuality> quality_from_string(const std::string& word) {
     for (auto q : {GraphicsQuality::Auto, GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High})
         if (word == to_string(q)) return q;

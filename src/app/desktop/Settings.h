@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "app/render/RenderQuality.h"
+
 namespace ih {
 
 class Log;
@@ -42,6 +44,8 @@ const char* to_string(FrameRateCap cap);
 // "auto", "low", "medium", "high": the file's and --quality's words.
 const char* to_string(GraphicsQuality quality);
 std::optional<GraphicsQuality> quality_from_string(const std::string& word);
+// The tier the setting draws with where Auto stands for `auto_tier`.
+QualityTier tier_for(GraphicsQuality quality, QualityTier auto_tier);
 
 // Reads the file; a missing file gives the defaults quietly, a broken one the defaults with an
 // error line on `log` naming the file and what is wrong (the file is renamed, not lost).

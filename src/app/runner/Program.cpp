@@ -87,7 +87,8 @@ std::filesystem::path autoplay_script(const Engine& engine) {
     return engine.config().asset_dir / "autoplay" / "autoplay.scn";
 }
 
-int run_program(int argc, const char* const* argv, const WindowFrontEnd& window, const DisplayCheck& display_available) {
+int run_program(int argc, const char* const* argv, const WindowFrontEnd& window, const DisplayCheck& display_available,
+                const FileLocations& files) {
     ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         say(parsed.error, "; try --help");
@@ -134,7 +135,7 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
             scratch = std::make_unique<ScratchDir>();
             dirs = UserDirs::all_in(scratch->path());
         } else {
-            dirs = UserDirs::standard();
+            dirs = files ? files() : UserDirs::standard();
         }
         const std::filesystem::path& data_dir = dirs.data;
         options.config_dir = dirs.config;

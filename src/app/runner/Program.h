@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/FrontEnd.h"
 #include "app/runner/CommandLine.h"
 
 namespace ih {
@@ -18,10 +19,11 @@ using WindowFrontEnd = std::function<int(const Options&, Engine&, const Scenario
 // engine with the game's types, then the front end (`window` unless --headless). Returns the
 // exit status.
 // `display_available`, when given, is asked before anything is made for the window: without a
-// display the program says so in one line and exits 2.
+// display the program says so in one line and exits 2. `files` says where the player's files
+// live when no --data-dir names a folder (by default the desktop's, UserDirs::standard).
 using DisplayCheck = std::function<bool()>;
 int run_program(int argc, const char* const* argv, const WindowFrontEnd& window = nullptr,
-                const DisplayCheck& display_available = nullptr);
+                const DisplayCheck& display_available = nullptr, const FileLocations& files = nullptr);
 
 struct UserDirs;
 

@@ -1,10 +1,18 @@
+#include "app/desktop/FrameComposer.h"
+
 #include <imgui.h>
 
-#include "app/desktop/AdOverlay.h"
-#include "app/desktop/Client.h"
 #include "app/desktop/Overlays.h"
 #include "app/desktop/PointerMarker.h"
+#include "app/desktop/Settings.h"
+#include "app/desktop/SettingsMenu.h"
 #include "app/desktop/StartupTimes.h"
+#include "app/desktop/Window.h"
+#include "app/render/ImGuiLayer.h"
+#include "app/render/OutlineRenderer.h"
+#include "app/render/PictureCache.h"
+#include "app/render/SceneRenderer.h"
+#include "app/render/UiRenderer.h"
 #include "app/render/ViewMath.h"
 #include "game/core/NextStepPointer.h"
 #include "platform/Engine.h"
@@ -15,7 +23,34 @@
 
 namespace ih {
 
-CameraView Client::camera_view(glm::ivec2 size) const {
+FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality& quality, const OverlayState& overlays)
+    : window_(window), engine_(engine), overlays_(overlays) {
+    const std::filesystem::path& cache = engine.config().cache_dir;
+    imgui_ = std::make_unique<ImGuiLayer>(window.sdl(), window.context(), window.glsl_version(), engine.log(),
+                                          cache.empty() ? std::filesystem::path() : cache / "font-atlas.bin",
+                                          [](const char* phase) { StartupTimes::mark(phase); });
+    scene_ = std::make_unique<SceneRenderer>(window.dialect(), quality);
+    outline_ = std::make_unique<OutlineRenderer>(window.dialect());
+    ui_ = std::make_unique<UiRenderer>(imgui_->fonts());
+    pictures_ = std::make_unique<PictureCache>(*scene_, imgui_->fonts());
+    ui_->pictures = [this](const SceneObject& obj) -> void* {
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(pictures_->picture(obj)));
+    };
+}
+
+FrameComposer::~FrameComposer() = default;
+
+void FrameComposer::process_event(const SDL_Event& event) { imgui_->process_event(event); }
+
+const RenderQuality& FrameComposer::quality() const { return scene_->quality(); }
+
+void FrameComposer::set_quality(const RenderQuality& quality) { scene_->set_quality(quality); }
+
+double FrameComposer::take_draw_seconds() { return std::exchange(draw_seconds_, 0.0); }
+
+bool FrameComposer::take_loading_drawn() { return std::exchange(loading_drawn_, false); }
+
+CameraView FrameComposer::camera_view(glm::ivec2 size) const {
     CameraView view;
     float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     glm::mat4 world;
@@ -38,14 +73,17 @@ CameraView Client::camera_view(glm::ivec2 size) const {
     return view;
 }
 
-void Client::draw() {
+void FrameComposer::draw() {
     uint64_t start = SDL_GetPerformanceCounter();
     if (!StartupTimes::finished()) {
         StartupTimes::carve("navmesh", navigation(engine_).bake_seconds());
         StartupTimes::mark("scene");
     }
-    glm::ivec2 size = window_->drawable_size();
-    ImDrawList& list = imgui_->begin(size, last_delta_);
+    const OverlayState& o = overlays_;
+    const Settings& settings = *o.settings;
+    const SettingsMenu& menu = *o.menu;
+    glm::ivec2 size = window_.drawable_size();
+    ImDrawList& list = imgui_->begin(size, o.delta);
     pictures_->prepare(engine_);
     gather_scene(engine_, items_, &walkers_);
     CameraView view = camera_view(size);
@@ -54,7 +92,7 @@ void Client::draw() {
     const SceneObject* next_step = nullptr;
     // Hidden while a panel, the keyboard or an advertisement is up, or a panel holds the game still
     // (the free-coins offer): the player's next step is then not in the world.
-    if (settings_.next_step_pointer && mode_ != InputMode::Menu && mode_ != InputMode::Keyboard && !full_screen_ad &&
+    if (settings.next_step_pointer && o.mode != InputMode::Menu && o.mode != InputMode::Keyboard && !full_screen_ad &&
         engine_.ui().modal_panels() == 0 && engine_.time_scale() > 0.0f)
         next_step = next_step_target();
     next_items_.meshes.clear();
@@ -63,49 +101,44 @@ void Client::draw() {
     if (!next_meshes.empty()) {
         // Small enough for the function to hold without allocating.
         scene_->overlay = [this, &view](glm::ivec2 scene_size) {
-            float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(real_seconds_ * 4.0));
+            float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(overlays_.real_seconds * 4.0));
             outline_->draw(next_items_.meshes, *scene_, view, scene_size, pulse);
         };
     }
     scene_->render(items_, view, size, imgui_->fonts(), imgui_->atlas());
     scene_->overlay = nullptr;
 
-    std::optional<glm::vec2> hover;
-    if (!captured_ && !touch_mode_ && (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MOUSE_FOCUS)) {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        hover = window_->to_pixels({static_cast<float>(x), static_cast<float>(y)});
-    }
     if (next_step) draw_next_step_marker(list, size, view, *next_step, next_meshes);
     // Under the game's canvases: the HUD's corners were laid out for a phone, where the banner
     // is above the game's view, and the coin count must stay readable.
     if (ads.banner_visible()) draw_ad_banner(list, imgui_->fonts(), size, ads.banner_position());
-    ui_->draw(engine_, list, size, menu_.is_open() || full_screen_ad ? std::nullopt : hover);
+    ui_->draw(engine_, list, size, menu.is_open() || full_screen_ad ? std::nullopt : o.hover);
 
     HudState hud;
-    hud.mouse_captured = captured_;
+    hud.mouse_captured = o.captured;
     // Nothing the player cannot use shows over an open panel.
-    hud.touch_mode = touch_mode_ && !menu_.is_open() && !full_screen_ad && engine_.ui().modal_panels() == 0;
-    hud.stick = touch_.stick();
+    hud.touch_mode = o.touch_mode && !menu.is_open() && !full_screen_ad && engine_.ui().modal_panels() == 0;
+    hud.stick = o.stick;
     const FirstPersonController* player = engine_.find_component<FirstPersonController>();
-    hud.can_walk = mode_ == InputMode::Play && player && player->is_active_and_enabled();
-    hud.stick_radius = touch_.radius_pixels();
-    hud.show_hint = !fixed_frames() && mode_ == InputMode::Play && !full_screen_ad && real_seconds_ < 12.0;
+    hud.can_walk = o.mode == InputMode::Play && player && player->is_active_and_enabled();
+    hud.stick_radius = o.stick_radius;
+    hud.show_hint = o.hints && o.mode == InputMode::Play && !full_screen_ad && o.real_seconds < 12.0;
     hud.min_text_pixels = readable_text_pixels * std::max(1.0f, engine_.device().display_density);
-    draw_hud(list, imgui_->fonts(), size, hud, menu_button_);
+    draw_hud(list, imgui_->fonts(), size, hud, o.menu_button);
     if (full_screen_ad)
-        draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu_.is_open() ? std::nullopt : hover, real_seconds_);
-    if (menu_.is_open()) menu_.draw(list, imgui_->fonts(), size, settings_, hover);
+        draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu.is_open() ? std::nullopt : o.hover, o.real_seconds);
+    if (menu.is_open()) menu.draw(list, imgui_->fonts(), size, settings, o.hover);
     imgui_->end();
     draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-const SceneObject* Client::next_step_target() {
+const SceneObject* FrameComposer::next_step_target() {
+    double now = overlays_.real_seconds;
     if (!next_step_.alive()) {
         // Looked for again now and then: a scene without a pointer costs no walk every frame.
-        if (next_step_search_ >= 0.0 && real_seconds_ - next_step_search_ < 1.0) return nullptr;
+        if (next_step_search_ >= 0.0 && now - next_step_search_ < 1.0) return nullptr;
         auto* found = engine_.find_component<NextStepPointer>();
-        next_step_search_ = found ? -1.0 : real_seconds_;
+        next_step_search_ = found ? -1.0 : now;
         if (!found) return nullptr;
         next_step_ = found->ref();
     }
@@ -113,8 +146,8 @@ const SceneObject* Client::next_step_target() {
     return pointer->Target.alive() ? pointer->Target.get() : nullptr;
 }
 
-void Client::draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const CameraView& view, const SceneObject& target,
-                                   const std::vector<MeshItem>& meshes) {
+void FrameComposer::draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const CameraView& view,
+                                          const SceneObject& target, const std::vector<MeshItem>& meshes) {
     glm::vec3 centre = target.transform().position();
     MarkerTarget where{centre, centre + glm::vec3(0.0f, 1.0f, 0.0f), centre};
     if (!meshes.empty()) {
@@ -125,20 +158,20 @@ void Client::draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const Came
         where.below = {where.centre.x, lo.y - 0.3f, where.centre.z};
     }
     float margin = 70.0f * std::min(size.x, size.y) / 1080.0f;
-    draw_pointer_marker(list, place_marker(where, view.projection * view.view, size, margin, hud_boxes_), size,
-                        static_cast<float>(real_seconds_));
+    draw_pointer_marker(list, place_marker(where, view.projection * view.view, size, margin, *overlays_.hud_boxes), size,
+                        static_cast<float>(overlays_.real_seconds));
 }
 
-void Client::draw_loading() {
-    glm::ivec2 size = window_->drawable_size();
+void FrameComposer::draw_loading() {
+    glm::ivec2 size = window_.drawable_size();
     glViewport(0, 0, size.x, size.y);
     glClearColor(0.09f, 0.11f, 0.16f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ImDrawList& list = imgui_->begin(size, last_delta_);
+    ImDrawList& list = imgui_->begin(size, overlays_.delta);
     // The load runs in one go right after this picture, so the bar shows it under way.
     draw_loading_screen(list, imgui_->fonts(), size, 0.7f);
     imgui_->end();
-    window_->swap();
+    loading_drawn_ = true;
 }
 
 }  // namespace ih
