@@ -20,10 +20,14 @@ install: build-release
 test: build-debug
 	ctest --preset debug -j $(JOBS)
 
-# The engine's benchmarks, then the window's own (frame and start-up) under a virtual display.
+# The engine's benchmarks, then the window's own (frame and start-up) under a virtual display
+# tall enough for a phone's 1080x2400, then the frames again on two rasterizer threads (a
+# phone's processor budget).
+XVFB = xvfb-run -a -s "-screen 0 2400x2400x24"
 bench: build-release
 	./build/release/bench/ironhouse_bench $(ARGS)
-	xvfb-run -a -s "-screen 0 1920x1080x24" ./build/release/bench/window/ironhouse_window_bench $(WINDOW_ARGS)
+	$(XVFB) ./build/release/bench/window/ironhouse_window_bench $(WINDOW_ARGS)
+	$(XVFB) ./build/release/bench/window/ironhouse_window_bench --only frame --threads 2 $(WINDOW_ARGS)
 
 sanitize: deps
 	cmake --preset sanitize

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "GymScene.h"
@@ -46,5 +47,30 @@ BENCHMARK(BM_GymFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+// The big gyms: one repetition of 20 s of play, as their minute of warm-up is long.
+BENCHMARK(BM_GymFrame)->Arg(1024)->Arg(4096)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// Workouts begun a minute over five minutes of play after the first, when every machine has
+// been through its first customer and the doorway carries a steady stream both ways: the
+// gym's throughput, which the first seconds of BM_GymFrame don't show. Time is the mean frame.
+void BM_GymWorkouts(benchmark::State& state) {
+    constexpr double minutes = 5.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto gym = std::make_unique<gymbench::Gym>(static_cast<int>(state.range(0)));
+        gym->run(60.0);
+        const long before = gym->workouts();
+        state.ResumeTiming();
+        gym->run(minutes * 60.0);
+        state.PauseTiming();
+        state.counters["workouts_per_min"] = static_cast<double>(gym->workouts() - before) / minutes;
+        state.counters["walkers"] = static_cast<double>(gym->walkers());
+        gym.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frame_us"] = benchmark::Counter(minutes * 60.0 / gymbench::frame_seconds,
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GymWorkouts)->Arg(64)->Arg(256)->Arg(1024)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

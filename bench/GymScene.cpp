@@ -112,7 +112,7 @@ std::filesystem::path gym_scene_file(int machines) {
     return path;
 }
 
-Gym::Gym(int machines) {
+Gym::Gym(int machines, const std::filesystem::path& scene) {
     ih::EngineConfig config;
     config.offline = true;
     engine_ = std::make_unique<ih::Engine>(config);
@@ -133,7 +133,7 @@ Gym::Gym(int machines) {
         if (line.text.starts_with("Spot")) ++workouts_;
         if (!line.text.starts_with("Ray ")) ++event_lines_;
     });
-    engine_->load_scene_file(gym_scene_file(machines));
+    engine_->load_scene_file(scene);
 }
 
 Gym::~Gym() = default;

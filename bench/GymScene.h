@@ -17,7 +17,9 @@ std::filesystem::path gym_scene_file(int machines);
 
 class Gym {
 public:
-    explicit Gym(int machines);
+    explicit Gym(int machines) : Gym(machines, gym_scene_file(machines)) {}
+    // The same save, on another scene file.
+    Gym(int machines, const std::filesystem::path& scene);
     ~Gym();
     Gym(const Gym&) = delete;
     Gym& operator=(const Gym&) = delete;

@@ -80,11 +80,12 @@ public:
     // True when find_path's end lies within `tolerance` of `to` (3D distance).
     bool has_path(glm::vec3 from, glm::vec3 to, float tolerance) const;
 
+    // Detour's own mesh, for NavCrowd and for a benchmark's bare Detour crowd on the same floor.
+    dtNavMesh* detour_mesh() const;
+
 private:
     struct Impl;
     explicit NavMesh(std::unique_ptr<Impl> impl);
-    friend class NavCrowd;
-    dtNavMesh* detour_mesh() const;
 
     std::unique_ptr<Impl> impl_;
 };
