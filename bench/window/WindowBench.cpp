@@ -4,7 +4,7 @@
 //
 //   ironhouse_window_bench [--frames N] [--startup-runs N] [--only frame|startup]
 //                          [--tiers low,medium,high] [--sizes 1280x720,...] [--threads N]
-//                          [--shots DIR]
+//                          [--game PATH] [--shots DIR]
 //
 // Each size is also measured on the floor program (ironhouse_floor_window: a bare window that
 // clears, draws one triangle and swaps) and on the start-up scene (a UI and nothing else), so
@@ -34,6 +34,10 @@
 namespace {
 
 using steady = std::chrono::steady_clock;
+
+// The game the start-up case runs: the one built beside this benchmark unless --game names
+// another (an older build, to set before beside after in one run).
+std::string game_program = IRONHOUSE_GAME;
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
@@ -202,7 +206,7 @@ StartupRun run_game(const std::filesystem::path& data, const std::string& qualit
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(data, ec))
         if (entry.path().filename() != "cache") std::filesystem::remove_all(entry.path(), ec);
-    std::vector<std::string> args = {IRONHOUSE_GAME, "--scene", "gym", "--size", "1280x720", "--after",
+    std::vector<std::string> args = {game_program, "--scene", "gym", "--size", "1280x720", "--after",
                                      std::to_string(seconds), "--data-dir", data.string(), "--log-level", "info"};
     if (!quality.empty()) args.insert(args.end(), {"--quality", quality});
     return time_start(args);
@@ -272,6 +276,7 @@ int main(int argc, char** argv) {
         else if (a == "--only" && i + 1 < argc) only = argv[++i];
         else if (a == "--shots" && i + 1 < argc) shots = argv[++i];
         else if (a == "--threads" && i + 1 < argc) threads = argv[++i];
+        else if (a == "--game" && i + 1 < argc) game_program = argv[++i];
         else if (a == "--tiers" && i + 1 < argc) tiers = split(argv[++i]);
         else if (a == "--sizes" && i + 1 < argc) {
             sizes.clear();
@@ -284,7 +289,7 @@ int main(int argc, char** argv) {
     }
     if (usage) {
         std::fprintf(stderr, "usage: ironhouse_window_bench [--frames N] [--startup-runs N] [--only frame|startup] "
-                             "[--tiers low,medium,high] [--sizes WxH,...] [--threads N] [--shots DIR]\n");
+                             "[--tiers low,medium,high] [--sizes WxH,...] [--threads N] [--game PATH] [--shots DIR]\n");
         return 2;
     }
     // Read by the software renderer when it starts, so set before the first window (and handed
