@@ -88,7 +88,8 @@ public:
     // the player's).
     virtual void play_sounds(const std::vector<std::string>& names, float volume) = 0;
     // Opens an address in the device's browser (the privacy policy); the device has vetted it.
-    // Returns whether a browser could be asked.
+    // Returns whether a browser could be asked; one that gives up later is reported in a later
+    // poll_events through Device::url_failed, so the game can show the address instead.
     virtual bool open_address(const std::string& url) = 0;
     // Running, Paused (time and sound held) or Closing, as the last events said.
     virtual Lifecycle lifecycle() const = 0;

@@ -29,6 +29,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/startup/BrowserFailureNotice.h"
 #include "game/startup/Starter.h"
 
 // The game's value statics outlive an engine; each new engine starts them as a fresh program would.
@@ -70,4 +71,5 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<SpawnContainer>();
     types.add<AdsManager>();
     types.add<Starter>();
+    types.add<BrowserFailureNotice>();
 }

@@ -252,6 +252,33 @@ TEST(WindowGame, ThePrivacyPolicyButtonOpensTheAddressInTheBrowser) {
     EXPECT_EQ(test::read_file(opened), "https://ironhouse.example/privacy\n");
 }
 
+// As root, or with no browser installed, xdg-open gives up: the player gets the address to type.
+TEST(WindowGame, WhenNoBrowserOpensThePolicyTheConsentGivesItsAddress) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    auto bin = dir.path() / "bin";
+    std::filesystem::create_directory(bin);
+    test::write_file(bin / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    auto shot = dir.path() / "no-browser.png";
+    ASSERT_EQ(run_window(dir, "--press-at 500,527@0.5 --after 1.5 --screenshot '" + shot.string() + "'",
+                         "PATH='" + bin.string() + "':\"$PATH\""),
+              0)
+        << test::read_file(dir.path() / "out.txt");
+    EXPECT_NE(test::read_file(dir.path() / "ironhouse.log").find("No browser could open the address \"https://ironhouse.example/privacy\""),
+              std::string::npos);
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    // The address, in the notice's orange, on the row under its explanation.
+    int orange = 0;
+    for (int x = 400; x < 880; ++x)
+        for (int y = 430; y < 472; ++y) {
+            glm::ivec3 c = pic.at(x, y);
+            if (c.r > 200 && c.g > 140 && c.g < 200 && c.b < 110) ++orange;
+        }
+    EXPECT_GT(orange, 200) << "the address on the notice";
+}
+
 TEST(WindowGame, AWalkToTheSaleSignShowsTheHudAndTheUseButton) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir dir;

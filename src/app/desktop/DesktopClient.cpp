@@ -149,6 +149,7 @@ void DesktopClient::poll_events(double seconds) {
     frame_seconds_ = seconds;
     overlays_.delta = static_cast<float>(seconds);
     input_->begin_frame(seconds);
+    for (const std::string& url : browser_.take_failures()) engine().device().url_failed(url);
     // Only --after and scripts have test presses and touches to send.
     test_input_.send_due(game_clock_, *platform_, engine());
     SDL_Event e;
@@ -194,7 +195,7 @@ void DesktopClient::play_sounds(const std::vector<std::string>& names, float vol
     audio_->play(names, settings_.sound_volume * volume);
 }
 
-bool DesktopClient::open_address(const std::string& url) { return spawn_browser(url); }
+bool DesktopClient::open_address(const std::string& url) { return browser_.open(url); }
 
 Lifecycle DesktopClient::lifecycle() const {
     if (!running_ || input_->quit_requested()) return Lifecycle::Closing;

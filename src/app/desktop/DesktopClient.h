@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/FrontEnd.h"
+#include "app/desktop/Browser.h"
 #include "app/desktop/FrameComposer.h"
 #include "app/desktop/Settings.h"
 #include "app/desktop/TestInput.h"
@@ -67,6 +68,7 @@ private:
     OverlayState overlays_;
     std::unique_ptr<FrameComposer> composer_;
     std::unique_ptr<Audio> audio_;
+    Browser browser_;
     TestInput test_input_;
 
     bool test_mode_ = false;  // --after: fixed 1/60 s frames, no pacing, no pauses

@@ -44,7 +44,14 @@ bool Device::open_url(const std::string& url) {
     }
     opened_urls.push_back(url);
     if (!url_opener) return true;
-    return url_opener(url);
+    if (url_opener(url)) return true;
+    url_failed(url);
+    return false;
+}
+
+void Device::url_failed(const std::string& url) {
+    log_.error("No browser could open the address \"" + url + "\"");
+    failed_urls.push_back(url);
 }
 
 }  // namespace ih

@@ -58,6 +58,11 @@ public:
     // The front end decides how an address is opened; headless runs only record it.
     std::function<bool(const std::string&)> url_opener;
     std::vector<std::string> opened_urls;
+    // No browser could show the address (none could be started, or it gave up): logged, and
+    // kept so the game can tell the player where to go by hand. The front end reports a
+    // browser that failed after it started.
+    void url_failed(const std::string& url);
+    std::vector<std::string> failed_urls;
 
 private:
     Log& log_;
