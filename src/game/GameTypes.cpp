@@ -1,8 +1,10 @@
 #include "game/GameTypes.h"
 
 #include "game/core/GameManager.h"
+#include "game/core/GarbageLeftCount.h"
 #include "game/core/GuideProgressTicks.h"
 #include "game/core/MilestoneMoment.h"
+#include "game/core/NextStepHint.h"
 #include "game/core/NextStepPointer.h"
 #include "game/core/TickPop.h"
 #include "game/core/TaskHandler.h"
@@ -46,6 +48,8 @@ void register_game_types(ih::TypeRegistry& types) {
     types.add<TaskHandler>();
     types.add<GuideProgressTicks>();
     types.add<NextStepPointer>();
+    types.add<NextStepHint>();
+    types.add<GarbageLeftCount>();
     types.add<MilestoneMoment>();
     types.add<TickPop>();
     types.add<CoinChangeFloat>();

@@ -40,36 +40,37 @@ void NextStepPointer::describe(ih::Describe<NextStepPointer>& d) {
         .field("Target", &NextStepPointer::Target);
 }
 
-ih::ObjectRef NextStepPointer::next_target() const {
+NextStepPointer::NextStep NextStepPointer::next_step() const {
     const GameManager* gm = GameManager::Instance;
     // Nothing to point at while the player is away in the renaming or registration view.
     if (!gm || !shown(gm->Player)) return {};
     ih::Store& store = engine().store();
     Nearest nearest(shown(gm->PlayerCamera) ? gm->PlayerCamera->transform().position() : glm::vec3(0.0f));
+    auto shown_or_none = [](const ih::ObjectRef& o) { return shown(o) ? o : ih::ObjectRef{}; };
 
     if (Look.alive() && Look->IsPickingGarbage) {
         for (const auto& bin : Bins)
             if (bin.alive() && can_be_used(*bin)) nearest.offer(*bin);
-        return nearest.best;
+        return {Step::ThrowInBin, nearest.best};
     }
-    if (store.read_int(keys::GymisPurchased) != 1) return shown(gm->GymPurchaseTrigger) ? gm->GymPurchaseTrigger : ih::ObjectRef{};
-    if (store.read_int(keys::NameChanged) != 1) return shown(gm->NameTrigger) ? gm->NameTrigger : ih::ObjectRef{};
+    if (store.read_int(keys::GymisPurchased) != 1) return {Step::BuyGym, shown_or_none(gm->GymPurchaseTrigger)};
+    if (store.read_int(keys::NameChanged) != 1) return {Step::NameGym, shown_or_none(gm->NameTrigger)};
     if (store.read_int(keys::GarbageDone) != 1) {
         for (const auto& collider : gm->TrashColliders)
             if (collider.alive() && collider->enabled() && collider->object().active_in_hierarchy())
                 nearest.offer(collider->object());
-        return nearest.best;
+        return {Step::ClearGarbage, nearest.best};
     }
-    ih::ObjectRef computer = shown(Computer) ? Computer : ih::ObjectRef{};
-    if (gm->ISBusy) return computer;
+    ih::ObjectRef computer = shown_or_none(Computer);
+    if (gm->ISBusy) return {Step::RegisterCustomer, computer};
     bool owns_a_machine = false;
     for (int kind = 0; kind < machine_kinds; ++kind)
         if (store.read_int(gm->counter_key(kind)) > 0) owns_a_machine = true;
     if (owns_a_machine) {
         for (const auto& spot : gm->SpawnPoints)
             if (spot.alive() && can_be_used(*spot)) nearest.offer(*spot);
-        if (nearest.best.alive()) return nearest.best;
+        if (nearest.best.alive()) return {Step::PlaceMachine, nearest.best};
     }
-    if (store.read_int(keys::FirstMachinePurchased) != 1) return computer;
+    if (store.read_int(keys::FirstMachinePurchased) != 1) return {Step::BuyMachine, computer};
     return {};
 }

@@ -21,7 +21,15 @@ public:
     // What the next step needs, worked out each frame.
     ih::ObjectRef Target;
 
-    void on_frame() override { Target = next_target(); }
+    // The player's next step, from the save and what is carried.
+    enum class Step { None, BuyGym, NameGym, ClearGarbage, ThrowInBin, RegisterCustomer, PlaceMachine, BuyMachine };
+    struct NextStep {
+        Step step = Step::None;
+        ih::ObjectRef target;
+    };
 
-    ih::ObjectRef next_target() const;
+    void on_frame() override { Target = next_step().target; }
+
+    NextStep next_step() const;
+    ih::ObjectRef next_target() const { return next_step().target; }
 };
