@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/prefs/FolderLock.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiLayout.h"
@@ -20,6 +21,10 @@ Engine::Engine(EngineConfig config)
         store_ = Store::open(":memory:");
         analytics_ = std::make_unique<Analytics>();
     } else {
+        save_lock_ = config_.save_lock ? config_.save_lock() : std::make_unique<FolderLock>();
+        if (!save_lock_->take(config_.data_dir))
+            throw StoreError("the data folder '" + config_.data_dir.string() +
+                             "' is in use by another running copy of the game; close that copy first");
         store_ = Store::open(config_.data_dir / "prefs.sqlite");
         analytics_ = std::make_unique<Analytics>(config_.data_dir / "analytics.jsonl");
     }

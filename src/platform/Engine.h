@@ -26,6 +26,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Input.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/SaveLock.h"
 #include "platform/prefs/Store.h"
 #include "platform/scene/LoadingScreen.h"
 #include "platform/scene/SceneObject.h"
@@ -47,6 +48,9 @@ struct EngineConfig {
     uint64_t seed = 0;
     bool offline = false;
     bool ads_fill = true;
+    // How this platform keeps a second running copy off the save in data_dir; empty: the
+    // desktop's FolderLock.
+    std::function<std::unique_ptr<SaveLock>()> save_lock;
 };
 
 class Engine {
@@ -205,6 +209,7 @@ private:
     Log log_;
     Device device_;
     Input input_;
+    std::unique_ptr<SaveLock> save_lock_;  // before the store, so it is let go only after the store closed
     std::unique_ptr<Store> store_;
     std::unique_ptr<Analytics> analytics_;
     AdsService ads_;

@@ -439,6 +439,33 @@ TEST(WindowGame, ClosingTheWindowStopsAScriptAndSaysSo) {
         << test::read_file(dir.path() / "out.txt");
 }
 
+// A second copy started on a save that a first copy plays: it says so in its own window, over
+// an OK button, and on the console, and exits 2, while the first plays on to its normal end.
+TEST(WindowGame, ASecondCopyOnTheSameSaveSaysSoInItsWindowAndExits) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    const auto shot = dir.path() / "second.png", first = dir.path() / "first.txt";
+    const std::string log = (dir.path() / "ironhouse.log").string();
+    const std::string two_copies =
+        "sh -c '\"$@\" --scene gym > \"" + first.string() + "\" 2>&1 & p=$!; i=0; until grep -q \"Drawing with\" \"" + log +
+        "\" 2>/dev/null || [ $i -gt 600 ]; do i=$((i+1)); sleep 0.1; done; \"$@\" --after 0.5 --screenshot \"" +
+        shot.string() + "\"; s=$?; kill -TERM $p; wait $p && exit $s' sh";
+    EXPECT_EQ(run_window(dir, "", "", two_copies), 2) << test::read_file(dir.path() / "out.txt") << test::read_file(first);
+    EXPECT_NE(test::read_file(dir.path() / "out.txt").find("is in use by another running copy of the game"), std::string::npos)
+        << test::read_file(dir.path() / "out.txt");
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    int ok_button = 0, words = 0;
+    for (int y = 0; y < pic.h; y += 2)
+        for (int x = 0; x < pic.w; x += 2) {
+            ok_button += is_use_yellow(pic.at(x, y)) && std::abs(x - pic.w / 2) < 100;
+            words += is_light(pic.at(x, y)) && y < pic.h / 2;
+        }
+    EXPECT_GT(ok_button, 1000) << "an OK button in the middle";
+    EXPECT_GT(words, 200) << "the message above it";
+    EXPECT_TRUE(store_holds(dir, "")) << "once both are gone, the save opens";
+}
+
 TEST(WindowGame, AFullScreenAdvertisementTakesEveryPressUntilItsCloseButton) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir dir;

@@ -15,6 +15,7 @@
 #include "app/desktop/Audio.h"
 #include "app/desktop/Browser.h"
 #include "app/desktop/DesktopInput.h"
+#include "app/desktop/NoticeWindow.h"
 #include "app/desktop/SdlPlatform.h"
 #include "app/desktop/StartupTimes.h"
 #include "app/render/Screenshot.h"
@@ -46,6 +47,8 @@ bool display_available() {
         if (const char* value = std::getenv(name); value && *value) return true;
     return false;
 }
+
+void tell_player_in_a_window(const Options& options, const std::string& text) { NoticeWindow(options, text).show(); }
 
 DesktopClient::DesktopClient(const Options& options, Engine& engine, const ScenarioScript* script)
     : FrontEnd(engine), options_(options), test_input_(options), script_(script) {

@@ -4,6 +4,7 @@
 // DesktopInput (devices into the engine's input, the menu), TestInput (--press-at, --touch),
 // FrameComposer (the picture), Audio; this class keeps the settings and the loop.
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include "app/FrontEnd.h"
@@ -93,5 +94,8 @@ int run_desktop(const Options& options, Engine& engine, const ScenarioScript* sc
 // Whether there is a display to open the window on: X or Wayland, or a video driver asked for
 // by name (tests ask for the off-screen one).
 bool display_available();
+
+// Shows why the game stops in a window of its own (NoticeWindow) until the player has read it.
+void tell_player_in_a_window(const Options& options, const std::string& text);
 
 }  // namespace ih

@@ -88,7 +88,7 @@ std::filesystem::path autoplay_script(const Engine& engine) {
 }
 
 int run_program(int argc, const char* const* argv, const WindowFrontEnd& window, const DisplayCheck& display_available,
-                const FileLocations& files) {
+                const FileLocations& files, const PlayerNotice& tell_player) {
     ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         say(parsed.error, "; try --help");
@@ -156,6 +156,8 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
         // what was saved.
         say(e.what());
         if (e.untouched()) std::cerr << "The file was left untouched.\n";
+        if (!options.headless && tell_player)
+            tell_player(one_line(e.what()) + (e.untouched() ? "\nThe file was left untouched." : ""));
         return 2;
     } catch (const std::exception& e) {
         // SceneError and the window's own failures alike: say what, exit 2.

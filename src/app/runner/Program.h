@@ -22,8 +22,12 @@ using WindowFrontEnd = std::function<int(const Options&, Engine&, const Scenario
 // display the program says so in one line and exits 2. `files` says where the player's files
 // live when no --data-dir names a folder (by default the desktop's, UserDirs::standard).
 using DisplayCheck = std::function<bool()>;
+// `tell_player`, when given, shows a save that stops the windowed game (damaged, unwritable, in
+// use by another copy) to a player who never sees the console; it returns once they have read it.
+using PlayerNotice = std::function<void(const Options& options, const std::string& text)>;
 int run_program(int argc, const char* const* argv, const WindowFrontEnd& window = nullptr,
-                const DisplayCheck& display_available = nullptr, const FileLocations& files = nullptr);
+                const DisplayCheck& display_available = nullptr, const FileLocations& files = nullptr,
+                const PlayerNotice& tell_player = nullptr);
 
 struct UserDirs;
 

@@ -67,7 +67,11 @@ void CoinManager::InterstitialPlay() {
     ih::set_active_if_alive(RewardPannel, false);
 }
 
-void CoinManager::Get100Coins() { UpdateCoins(CoinType::Coins, 500); }
+void CoinManager::Get100Coins() {
+    ih::Store::Batch reward(engine().store(), "the reward for a video");
+    UpdateCoins(CoinType::Coins, 500);
+    reward.commit();
+}
 
 void CoinManager::on_activate() {
     UpdateText();

@@ -7,18 +7,14 @@
 #include <string>
 #include <system_error>
 
+#include "platform/cache/Checksum.h"
+
 namespace ih {
 
 namespace {
 
 constexpr std::size_t header_size = 8 + 3 * sizeof(uint64_t);
 constexpr std::uintmax_t max_file = 64u << 20;
-
-uint64_t fnv1a(const unsigned char* p, std::size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ bool write_cache_file(const std::filesystem::path& file, const char (&kind)[8], 
     temp += ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        uint64_t payload_size = size, checksum = fnv1a(static_cast<const unsigned char*>(payload), size);
+        uint64_t payload_size = size, checksum = fnv1a(payload, size);
         out.write(kind, 8);
         out.write(reinterpret_cast<const char*>(&key), 8);
         out.write(reinterpret_cast<const char*>(&payload_size), 8);

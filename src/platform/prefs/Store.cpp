@@ -86,18 +86,39 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
     // The durability promise rests on WAL; a filesystem that cannot do it must not pass unnoticed.
     if (std::string mode = run_setup("PRAGMA journal_mode = WAL"); mode != "wal" && !in_memory)
         throw StoreError(setup_failed + ": journal mode is '" + mode + "', not 'wal'");
+    bool current = fresh || (vetted.verdict == Verdict::ours && vetted.summed);
     if (!fresh && !(vetted.has_ints && vetted.has_strings)) {
         // A memory store, or an unmarked file whose first run was cut short before both tables
         // existed: it holds nothing yet, so finishing and marking it now loses nothing.
         for (const char* sql : {"BEGIN", kCreateInts, kCreateStrings, kMarkId, kMarkVersion, "COMMIT"}) run_setup(sql);
-    } else {
-        state->marked = fresh || vetted.verdict == Verdict::ours;
+        current = true;
     }
+
+    // The mirror comes from the file as opened in place (recovered by SQLite, as the copy was).
+    const bool int_sums = has_sums(db, "ints"), string_sums = has_sums(db, "strings");
+    load_table(db, path, "ints", int_sums, state->ints);
+    load_table(db, path, "strings", string_sums, state->strings);
 
     auto prepare = [&](Stmt& into, const char* sql) {
         into = try_prepare(db, sql);
         if (!into) throw StoreError(setup_failed + ": " + sqlite_words(db));
     };
+    if (!current || !int_sums || !string_sums) {
+        // A save from before values carried checksums, or before saves were marked: it gains
+        // both now, in one commit, so it is never half brought up to date.
+        run_setup("BEGIN");
+        if (!int_sums) run_setup(kAddIntSums);
+        if (!string_sums) run_setup(kAddStringSums);
+        prepare(state->upsert_int, kUpsertInt);
+        prepare(state->upsert_string, kUpsertString);
+        for (const auto& [key, value] : state->ints)
+            if (!state->run(state->upsert_int.get(), [&](sqlite3_stmt* st) { return bind_row(st, key, value); }))
+                throw StoreError(setup_failed + ": " + sqlite_words(db));
+        for (const auto& [key, value] : state->strings)
+            if (!state->run(state->upsert_string.get(), [&](sqlite3_stmt* st) { return bind_row(st, key, value); }))
+                throw StoreError(setup_failed + ": " + sqlite_words(db));
+        for (const char* sql : {kMarkId, kMarkVersion, "COMMIT"}) run_setup(sql);
+    }
     prepare(state->upsert_int, kUpsertInt);
     prepare(state->upsert_string, kUpsertString);
     prepare(state->delete_ints, kDeleteInts);
@@ -105,12 +126,6 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
     prepare(state->begin, "BEGIN IMMEDIATE");
     prepare(state->commit, "COMMIT");
     prepare(state->rollback, "ROLLBACK");
-    prepare(state->mark_id, kMarkId);
-    prepare(state->mark_version, kMarkVersion);
-
-    // The mirror comes from the file as opened in place (recovered by SQLite, as the copy was).
-    load_table(db, path, kSelectInts, kUpsertInt, SQLITE_INTEGER, state->ints);
-    load_table(db, path, kSelectStrings, kUpsertString, SQLITE_BLOB, state->strings);
     return std::unique_ptr<Store>(new Store(std::move(state)));
 }
 
@@ -151,8 +166,11 @@ Store::Batch::Batch(Store& store, std::string action) : store_(store) {
 
 Store::Batch::~Batch() {
     State& s = *store_.state_;
+    if (--s.batch_depth != 0) return;
     // Dying uncommitted means the action did not finish: none of it may reach the file.
-    if (--s.batch_depth == 0 && !done_ && s.in_transaction) s.abort();
+    if (!done_ && s.in_transaction) s.abort();
+    // A later write is another action: a failure must not be told as this one's.
+    s.action.clear();
 }
 
 void Store::Batch::commit() {

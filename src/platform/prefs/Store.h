@@ -80,7 +80,7 @@ public:
 
     // What marks a file as ours: SQLite's application id and the layout version in user_version.
     static constexpr int32_t application_id = 0x49726f6e;  // "Iron"
-    static constexpr int32_t layout_version = 1;
+    static constexpr int32_t layout_version = 2;  // 2: each value carries a checksum
 
 private:
     struct State;

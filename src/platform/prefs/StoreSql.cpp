@@ -5,6 +5,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/cache/Checksum.h"
+
 namespace ih::prefs {
 
 std::string in_quotes(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
@@ -96,34 +98,81 @@ std::optional<std::string> run_sql(sqlite3* db, const char* sql) {
     return first;
 }
 
+namespace {
+
+int64_t sum_of(char kind, const std::string& key, const void* value, std::size_t size) {
+    const uint64_t key_size = key.size();
+    uint64_t h = fnv1a(&kind, 1);
+    h = fnv1a(&key_size, sizeof key_size, h);
+    h = fnv1a(key.data(), key.size(), h);
+    return static_cast<int64_t>(fnv1a(value, size, h));
+}
+
+}  // namespace
+
+int64_t row_sum(const std::string& key, int32_t value) { return sum_of('i', key, &value, sizeof value); }
+
+int64_t row_sum(const std::string& key, const std::string& value) {
+    return sum_of('s', key, value.data(), value.size());
+}
+
+int bind_row(sqlite3_stmt* upsert, const std::string& key, int32_t value) {
+    int rc = bind_bytes(upsert, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, value);
+    return rc == SQLITE_OK ? sqlite3_bind_int64(upsert, 3, row_sum(key, value)) : rc;
+}
+
+int bind_row(sqlite3_stmt* upsert, const std::string& key, const std::string& value) {
+    int rc = bind_bytes(upsert, 1, key);
+    if (rc == SQLITE_OK) rc = bind_bytes(upsert, 2, value);
+    return rc == SQLITE_OK ? sqlite3_bind_int64(upsert, 3, row_sum(key, value)) : rc;
+}
+
+bool has_sums(sqlite3* db, const char* table) {
+    return try_prepare(db, (std::string("SELECT sum FROM ") + table).c_str()) != nullptr;
+}
+
 template <typename Map>
-void load_table(sqlite3* db, const std::filesystem::path& shown, const char* select_sql,
-                const char* upsert_sql, int value_type, Map& into) {
+void load_table(sqlite3* db, const std::filesystem::path& shown, const char* table, bool summed, Map& into) {
+    constexpr bool ints = std::is_same_v<typename Map::mapped_type, int32_t>;
     const std::string not_ours = "preferences store " + in_quotes(shown) + " holds an unexpected table";
+    const std::string damaged = "preferences store " + in_quotes(shown) + " is damaged";
+    // In a table whose rows carry sums, a row that does not check out was changed after it
+    // was written, so it is damage; in an older table, it was made by someone else.
+    const std::string& bad_row = summed ? damaged : not_ours;
+    const std::string name = table;
+    const std::string upsert =
+        summed ? (ints ? kUpsertInt : kUpsertString)
+               : "INSERT INTO " + name + "(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
     // Preparing the write never writes; it proves the table will take our upserts later.
-    if (!try_prepare(db, upsert_sql)) refuse(not_ours, sqlite3_errmsg(db));
-    Stmt select = try_prepare(db, select_sql);
+    if (!try_prepare(db, upsert.c_str())) refuse(not_ours, sqlite3_errmsg(db));
+    Stmt select = try_prepare(db, ("SELECT key, value" + std::string(summed ? ", sum" : "") + " FROM " + name).c_str());
     if (!select) refuse(not_ours, sqlite3_errmsg(db));
+    sqlite3_stmt* row = select.get();
     int rc;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        if (sqlite3_column_type(select.get(), 0) != SQLITE_BLOB ||
-            sqlite3_column_type(select.get(), 1) != value_type)
-            refuse(not_ours, "a row has the wrong type");
-        std::string key = column_bytes(select.get(), 0);
-        if constexpr (std::is_same_v<typename Map::mapped_type, int32_t>) {
-            sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
-            if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-                refuse(not_ours, "a value does not fit in 32 bits");
-            into.emplace(std::move(key), static_cast<int32_t>(value));
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        if (sqlite3_column_type(row, 0) != SQLITE_BLOB ||
+            sqlite3_column_type(row, 1) != (ints ? SQLITE_INTEGER : SQLITE_BLOB) ||
+            (summed && sqlite3_column_type(row, 2) != SQLITE_INTEGER))
+            refuse(bad_row, "a row has the wrong type");
+        std::string key = column_bytes(row, 0);
+        typename Map::mapped_type value;
+        if constexpr (ints) {
+            sqlite3_int64 wide = sqlite3_column_int64(row, 1);
+            if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
+                refuse(bad_row, "a value does not fit in 32 bits");
+            value = static_cast<int32_t>(wide);
         } else {
-            into.emplace(std::move(key), column_bytes(select.get(), 1));
+            value = column_bytes(row, 1);
         }
+        if (summed && sqlite3_column_int64(row, 2) != row_sum(key, value))
+            refuse(damaged, "a saved value does not match its checksum");
+        into.emplace(std::move(key), std::move(value));
     }
     if (rc != SQLITE_DONE) refuse("preferences store " + in_quotes(shown) + " is unreadable", sqlite3_errmsg(db));
 }
 
-template void load_table<IntMap>(sqlite3*, const std::filesystem::path&, const char*, const char*, int, IntMap&);
-template void load_table<StringMap>(sqlite3*, const std::filesystem::path&, const char*, const char*, int,
-                                    StringMap&);
+template void load_table<IntMap>(sqlite3*, const std::filesystem::path&, const char*, bool, IntMap&);
+template void load_table<StringMap>(sqlite3*, const std::filesystem::path&, const char*, bool, StringMap&);
 
 }  // namespace ih::prefs

@@ -28,26 +28,32 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 using IntMap = std::map<std::string, int32_t, std::less<>>;
 using StringMap = std::map<std::string, std::string, std::less<>>;
 
-// STRICT BLOB columns: keys and values are raw bytes, never reinterpreted as text.
+// STRICT BLOB columns: keys and values are raw bytes, never reinterpreted as text. `sum` holds
+// row_sum of the row, so a flipped bit in a key or value is seen as damage, not read as another
+// save (SQLite's own checks do not look inside a record). Saves of layout 1 have no sums; they
+// gain them when they are opened.
 constexpr const char* kCreateInts =
-    "CREATE TABLE IF NOT EXISTS ints(key BLOB PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+    "CREATE TABLE IF NOT EXISTS ints(key BLOB PRIMARY KEY NOT NULL, value INTEGER NOT NULL, sum INTEGER NOT NULL) "
     "STRICT, WITHOUT ROWID";
 constexpr const char* kCreateStrings =
-    "CREATE TABLE IF NOT EXISTS strings(key BLOB PRIMARY KEY NOT NULL, value BLOB NOT NULL) "
+    "CREATE TABLE IF NOT EXISTS strings(key BLOB PRIMARY KEY NOT NULL, value BLOB NOT NULL, sum INTEGER NOT NULL) "
     "STRICT, WITHOUT ROWID";
-constexpr const char* kSelectInts = "SELECT key, value FROM ints";
-constexpr const char* kSelectStrings = "SELECT key, value FROM strings";
+constexpr const char* kAddIntSums = "ALTER TABLE ints ADD COLUMN sum INTEGER NOT NULL DEFAULT 0";
+constexpr const char* kAddStringSums = "ALTER TABLE strings ADD COLUMN sum INTEGER NOT NULL DEFAULT 0";
 constexpr const char* kUpsertInt =
-    "INSERT INTO ints(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+    "INSERT INTO ints(key, value, sum) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value, sum = excluded.sum";
 constexpr const char* kUpsertString =
-    "INSERT INTO strings(key, value) VALUES(?1, ?2) "
-    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+    "INSERT INTO strings(key, value, sum) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value, sum = excluded.sum";
 constexpr const char* kDeleteInts = "DELETE FROM ints";
 constexpr const char* kDeleteStrings = "DELETE FROM strings";
 // Pragmas take no parameters; the numbers are fixed, so these are still fixed statements.
 constexpr const char* kMarkId = "PRAGMA application_id = 1232236398";  // Store::application_id
-constexpr const char* kMarkVersion = "PRAGMA user_version = 1";         // Store::layout_version
-static_assert(Store::application_id == 1232236398 && Store::layout_version == 1);
+constexpr const char* kMarkVersion = "PRAGMA user_version = 2";         // Store::layout_version
+static_assert(Store::application_id == 1232236398 && Store::layout_version == 2);
+// The layout before rows carried sums: still read, and brought up to date when opened.
+constexpr int32_t kUnsummedLayout = 1;
 
 std::string in_quotes(const std::filesystem::path& path);
 
@@ -71,11 +77,20 @@ std::string column_bytes(sqlite3_stmt* stmt, int index);
 // Null when it failed, with the error left on `db`.
 std::optional<std::string> run_sql(sqlite3* db, const char* sql);
 
+// A row's checksum over its kind, key and value.
+int64_t row_sum(const std::string& key, int32_t value);
+int64_t row_sum(const std::string& key, const std::string& value);
+// Binds key, value and sum to an upsert (kUpsertInt, kUpsertString).
+int bind_row(sqlite3_stmt* upsert, const std::string& key, int32_t value);
+int bind_row(sqlite3_stmt* upsert, const std::string& key, const std::string& value);
+
+// Whether `table` has its sum column yet.
+bool has_sums(sqlite3* db, const char* table);
+
 // Loads one of our tables (IntMap from SQLITE_INTEGER values, StringMap from SQLITE_BLOB), or
 // rejects it: a table by that name that is not ours (wrong columns, no unique key, odd values)
-// is refused, not patched.
+// is refused, not patched. `summed`: every row must match its sum, or the save is damaged.
 template <typename Map>
-void load_table(sqlite3* db, const std::filesystem::path& shown, const char* select_sql,
-                const char* upsert_sql, int value_type, Map& into);
+void load_table(sqlite3* db, const std::filesystem::path& shown, const char* table, bool summed, Map& into);
 
 }  // namespace ih::prefs

@@ -45,7 +45,6 @@ std::string Store::State::abort() {
     }
     undo.clear();
     in_transaction = false;
-    if (marking) marked = false, marking = false;
     return "cannot save to preferences store " + in_quotes(path) + ": " + why + ". Not saved: " + lost +
            ". Everything saved before it is kept in the file.";
 }
@@ -54,18 +53,12 @@ void Store::State::begin_transaction() {
     if (in_transaction) return;
     if (!run(begin.get())) abort_and_throw();
     in_transaction = true;
-    if (!marked) {
-        marking = true;
-        marked = true;
-        if (!run(mark_id.get()) || !run(mark_version.get())) abort_and_throw();
-    }
 }
 
 void Store::State::finish_transaction() {
     if (!in_transaction) return;
     if (!run(commit.get())) abort_and_throw();
     in_transaction = false;
-    marking = false;
     undo.clear();
 }
 

@@ -28,10 +28,6 @@ struct Store::State {
     prefs::Stmt begin;
     prefs::Stmt commit;
     prefs::Stmt rollback;
-    prefs::Stmt mark_id;
-    prefs::Stmt mark_version;
-    // An unmarked file from before saves were marked gets its mark with its first write.
-    bool marked = true;
 
     // The open transaction: what each key held before it, to put the mirror back on failure,
     // so that the mirror only ever holds committed values outside a transaction.
@@ -42,7 +38,6 @@ struct Store::State {
         std::optional<std::string> string_before;
     };
     bool in_transaction = false;
-    bool marking = false;
     std::vector<Undo> undo;
     int batch_depth = 0;
     std::string action;  // the outermost batch's, for the failure message
@@ -83,13 +78,7 @@ struct Store::State {
         }
         undo.push_back(std::move(u));
         map.insert_or_assign(key, value);
-        bool ok = run(upsert, [&](sqlite3_stmt* stmt) {
-            int rc = prefs::bind_bytes(stmt, 1, key);
-            if (rc != SQLITE_OK) return rc;
-            if constexpr (std::is_same_v<Value, int32_t>) return sqlite3_bind_int(stmt, 2, value);
-            else return prefs::bind_bytes(stmt, 2, value);
-        });
-        if (!ok) abort_and_throw();
+        if (!run(upsert, [&](sqlite3_stmt* stmt) { return prefs::bind_row(stmt, key, value); })) abort_and_throw();
         end_of_write();
     }
 };

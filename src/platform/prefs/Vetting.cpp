@@ -98,10 +98,11 @@ Vetted vet_file(const std::filesystem::path& real, const std::filesystem::path& 
     const std::string not_ours = "preferences store " + in_quotes(shown) + " is not a save of this game";
     Vetted out;
     if (*app_id == std::to_string(Store::application_id)) {
-        if (*version != std::to_string(Store::layout_version))
+        if (*version != std::to_string(Store::layout_version) && *version != std::to_string(kUnsummedLayout))
             refuse(not_ours, "it has layout version " + *version + "; this game reads version " +
                                  std::to_string(Store::layout_version) + " (was it written by a newer game?)");
         out.verdict = Verdict::ours;
+        out.summed = *version == std::to_string(Store::layout_version);
     } else if (*app_id == "0" && *version == "0") {
         out.verdict = Verdict::unmarked;  // written before saves were marked, or by someone else
     } else {
@@ -123,8 +124,8 @@ Vetted vet_file(const std::filesystem::path& real, const std::filesystem::path& 
         refuse("preferences store " + in_quotes(shown) + " is damaged", "a table is missing");
     IntMap ints;
     StringMap strings;
-    if (out.has_ints) load_table(db.get(), shown, kSelectInts, kUpsertInt, SQLITE_INTEGER, ints);
-    if (out.has_strings) load_table(db.get(), shown, kSelectStrings, kUpsertString, SQLITE_BLOB, strings);
+    if (out.has_ints) load_table(db.get(), shown, "ints", out.summed, ints);
+    if (out.has_strings) load_table(db.get(), shown, "strings", out.summed, strings);
     return out;
 }
 

@@ -10,6 +10,7 @@ struct Vetted {
     Verdict verdict = Verdict::fresh;
     bool has_ints = false;
     bool has_strings = false;
+    bool summed = false;  // a marked save of the current layout: its rows carry checksums
 };
 
 // Judges the file at `real` on a copy of it (with its journal or write-ahead log), so that

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "platform/prefs/FolderLock.h"
 #include "support/TestSupport.h"
 
 namespace ih {
@@ -134,10 +136,47 @@ protected:
         ASSERT_GE(good.size(), 4u * 4096) << "too small to cut at several sizes";
     }
 
+    // Another running copy of the game on `data`, as far as the save is concerned: a process
+    // holding the save's lock until it is killed.
+    void hold_the_folder(const fs::path& data) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            FolderLock lock;
+            char byte = lock.take(data) ? 'y' : 'n';
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        ASSERT_EQ(byte, 'y');
+    }
+    void kill_the_holder() {
+        if (holder <= 0) return;
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        holder = 0;
+    }
+    void TearDown() override { kill_the_holder(); }
+
     test::TempDir root;
     fs::path scripts = root.path();
     std::string good;
+    pid_t holder = 0;
 };
+
+// Flips one bit of the first `text` in the save's bytes.
+std::string flip_in(const std::string& good, const std::string& text, size_t at, char bit) {
+    std::string bytes = good;
+    size_t where = bytes.find(text);
+    EXPECT_NE(where, std::string::npos) << text;
+    if (where != std::string::npos) bytes[where + at] = static_cast<char>(bytes[where + at] ^ bit);
+    return bytes;
+}
 
 struct Case {
     const char* name;
@@ -148,6 +187,7 @@ struct Case {
     RunOptions options = {};
     const char* script = "plays.scn";
     bool keeps_the_save = false;  // the good save, still in place after the failure, plays on
+    bool one_line = false;  // refused in one line, without the untouched note, yet changing nothing
 };
 
 TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
@@ -186,9 +226,9 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
         {"a newer game's save",
          [](auto&, auto& f, auto& g) {
              test::write_file(f, g);
-             exec_sql(f, "PRAGMA user_version = 2;");
+             exec_sql(f, "PRAGMA user_version = 3;");
          },
-         "has layout version 2"},
+         "has layout version 3"},
         {"empty file", [](auto&, auto& f, auto&) { test::write_file(f, ""); }, "", true, {}, "fresh.scn"},
         {"directory", [](auto&, auto& f, auto&) { fs::create_directory(f); }, "is a folder, not a file"},
         {"FIFO", [](auto&, auto& f, auto&) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, "is not a regular file"},
@@ -227,6 +267,19 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
          "fresh.scn"},
         {"full disk during play", [](auto&, auto& f, auto& g) { test::write_file(f, g); },
          "the disk is full", false, {false, 64 * 1024}, "big.scn", true},
+        // Damage SQLite's own checks cannot see, and a save that is in use.
+        {"a flipped bit in a key (Coins read as CoiNs)",
+         [](auto&, auto& f, auto& g) { test::write_file(f, flip_in(g, "Coins", 3, 0x20)); },
+         "is damaged: a saved value does not match its checksum"},
+        {"a flipped bit in a value",
+         [](auto&, auto& f, auto& g) { test::write_file(f, flip_in(g, "Ironhouse", 4, 0x01)); },
+         "is damaged: a saved value does not match its checksum"},
+        {"another running copy has the data folder",
+         [this](auto& d, auto& f, auto& g) {
+             test::write_file(f, g);
+             hold_the_folder(d);
+         },
+         "is in use by another running copy of the game", true, {}, "plays.scn", true, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -252,8 +305,12 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
         } else {
             EXPECT_EQ(r.status, 2) << r.out << r.err;
             EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-            EXPECT_NE(r.err.find(file.string()), std::string::npos) << "the message names the file: " << r.err;
-            EXPECT_EQ(r.err.find("The file was left untouched.") != std::string::npos, c.untouched) << r.err;
+            const fs::path named = c.one_line ? data : file;  // the copy in use is told by its folder
+            EXPECT_NE(r.err.find(named.string()), std::string::npos) << "the message names the file: " << r.err;
+            EXPECT_EQ(r.err.find("The file was left untouched.") != std::string::npos, c.untouched && !c.one_line) << r.err;
+            if (c.one_line) {
+                EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            }
             EXPECT_EQ(r.out.find("passed"), std::string::npos) << "nothing may run on a refused save: " << r.out;
             if (c.untouched) {
                 if (regular) {
@@ -263,7 +320,9 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
             }
         }
 
-        // Whatever was there, a good save put in its place plays.
+        // Whatever was there, a good save put in its place plays; a copy killed while it held
+        // the save does not keep it from the next.
+        kill_the_holder();
         fs::permissions(data, fs::perms::all, ec);
         if (c.keeps_the_save) {
             Outcome again = run_program(data, scripts / "plays.scn", root.path());

@@ -43,6 +43,11 @@ const Action actions[] = {
      "store int FirstReward 1\nstore int Coins 777\nstore int Spot1 1\nstore int Spot1Child 0\nstore int Cycle 2\n"
      "store string GymName Ironhouse\nload gym\nwait 1\n",
      "menu new-gym\n"},
+    // The starting grant, a batch of its own, comes first: its name must not stick to the reward.
+    {"the reward for a video",
+     "store int PPOpen 1\nstore int PPAccepted 1\nstore int Coins 1000\nload startup\nwait 62\npress RewardedPlay\n"
+     "wait 3.2\n",
+     "ads watch\nwait 0.1\n"},
 };
 
 std::string entries_text(const ih::Store& store) {

@@ -316,8 +316,8 @@ TEST_F(StoreTest, FailedWriteThrowsAndKeepsTheOldValue) {
     EXPECT_EQ(store->read_int("after"), 3);
 }
 
-// The writes of one action reach the file in one commit: a kill before it loses them all, a
-// kill after it loses none.
+// The writes of one action reach the file in one commit, however its batches nest: a kill
+// before it loses them all, a kill after it loses none.
 TEST_F(StoreTest, ABatchIsSavedWholeOrNotAtAll) {
     for (bool committed : {false, true}) {
         SCOPED_TRACE(committed ? "killed after the commit" : "killed before the commit");
@@ -332,7 +332,12 @@ TEST_F(StoreTest, ABatchIsSavedWholeOrNotAtAll) {
             store->write_int("Coins", 15000);
             Store::Batch purchase(*store, "the purchase");
             store->write_int("Coins", 3500);
-            store->write_int("TreadMill", 1);
+            {
+                // An inner batch's commit belongs to the outer action: it saves nothing yet.
+                Store::Batch inner(*store, "the machine");
+                store->write_int("TreadMill", 1);
+                inner.commit();
+            }
             store->write_string("Note", "bought");
             if (store->read_int("Coins") != 3500 || store->read_string("Note") != "bought") _exit(3);
             if (committed) purchase.commit();
@@ -354,7 +359,8 @@ TEST_F(StoreTest, ABatchIsSavedWholeOrNotAtAll) {
 }
 
 // A batch whose commit the disk refuses is taken back whole, in memory and in the file, and
-// the message names the action and what it would have saved.
+// the message names the action and what it would have saved; a failed write names its own
+// action, never the last batch's.
 TEST_F(StoreTest, AFailedBatchTakesBackTheWholeActionAndSaysWhat) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -362,15 +368,32 @@ TEST_F(StoreTest, AFailedBatchTakesBackTheWholeActionAndSaysWhat) {
         signal(SIGXFSZ, SIG_IGN);
         auto store = Store::open(file);
         store->write_int("Coins", 15000);
+        {
+            Store::Batch naming(*store, "the gym's name");
+            store->write_string("GymName", "Iron");
+            naming.commit();
+        }
         rlimit capped{};
         getrlimit(RLIMIT_FSIZE, &capped);
         capped.rlim_cur = fs::file_size(file.string() + "-wal");  // not one more frame
         setrlimit(RLIMIT_FSIZE, &capped);
-        int code = 10;
+        // A lone write after a batch is its own action, not the batch's.
+        int code = 16;
+        try {
+            store->write_int("Coins", 15500);
+        } catch (const StoreError& e) {
+            const std::string what = e.what();
+            code = what.find("the gym's name") != std::string::npos      ? 17
+                   : what.find("Not saved: Coins = 15500") == std::string::npos ? 18
+                                                                          : 10;
+            if (code != 10) fprintf(stderr, "%s\n", what.c_str());
+        }
+        if (code != 10) _exit(code);
         try {
             Store::Batch purchase(*store, "the purchase of a machine");
             store->write_int("Coins", 3500);
             store->write_int("TreadMill", 1);
+            store->write_int("Coins", 100);  // written twice: taken back to what it was before both
             purchase.commit();
         } catch (const StoreError& e) {
             const std::string what = e.what();
@@ -388,7 +411,8 @@ TEST_F(StoreTest, AFailedBatchTakesBackTheWholeActionAndSaysWhat) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     // 10: no throw, 11-13: the message lacks the action, "Not saved" or the cause, 14: claims
-    // the file untouched, 15: memory kept part of the action
+    // the file untouched, 15: memory kept part of the action; 16: the lone write did not fail,
+    // 17-18: it was told as the batch before it, or not as itself
     EXPECT_EQ(WEXITSTATUS(status), 0);
     auto store = Store::open(file);
     EXPECT_EQ(store->read_int("Coins"), 15000);
