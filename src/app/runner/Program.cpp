@@ -157,7 +157,7 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
         say(e.what());
         if (e.untouched()) std::cerr << "The file was left untouched.\n";
         if (!options.headless && tell_player)
-            tell_player(one_line(e.what()) + (e.untouched() ? "\nThe file was left untouched." : ""));
+            tell_player(options, one_line(e.what()) + (e.untouched() ? "\n\nThe file was left untouched." : ""));
         return 2;
     } catch (const std::exception& e) {
         // SceneError and the window's own failures alike: say what, exit 2.
