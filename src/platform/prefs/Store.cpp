@@ -111,11 +111,11 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
         if (!string_sums) run_setup(kAddStringSums);
         prepare(state->upsert_int, kUpsertInt);
         prepare(state->upsert_string, kUpsertString);
-        for (const auto& [key, value] : state->ints)
-            if (!state->run(state->upsert_int.get(), [&](sqlite3_stmt* st) { return bind_row(st, key, value); }))
+        for (const auto& row : state->ints)
+            if (!state->run(state->upsert_int.get(), [&](sqlite3_stmt* st) { return bind_row(st, row.first, row.second); }))
                 throw StoreError(setup_failed + ": " + sqlite_words(db));
-        for (const auto& [key, value] : state->strings)
-            if (!state->run(state->upsert_string.get(), [&](sqlite3_stmt* st) { return bind_row(st, key, value); }))
+        for (const auto& row : state->strings)
+            if (!state->run(state->upsert_string.get(), [&](sqlite3_stmt* st) { return bind_row(st, row.first, row.second); }))
                 throw StoreError(setup_failed + ": " + sqlite_words(db));
         for (const char* sql : {kMarkId, kMarkVersion, "COMMIT"}) run_setup(sql);
     }
