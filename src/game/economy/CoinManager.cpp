@@ -55,10 +55,10 @@ void CoinManager::RewardedPlay() {
         ads->start_sequence(ads->RewardedAdsNotAvailable());
         return;
     }
-    // The reward may come after this wallet is gone (the gym loaded again): then it pays nothing.
-    ih::Ref<CoinManager> self = ref_as<CoinManager>();
-    ads->ShowRewardedVideoAdCallBack([self] {
-        if (CoinManager* wallet = self.get()) wallet->Get100Coins();
+    // The reward may come after the gym was loaded again: it was earned all the same, so it goes
+    // to whichever wallet is live when it comes.
+    ads->ShowRewardedVideoAdCallBack([] {
+        if (CoinManager* wallet = CoinManager::instance) wallet->Get100Coins();
     });
 }
 

@@ -1,11 +1,12 @@
 // The advertising manager across scene loads: one kept manager, a later copy removing itself,
-// the start-up calls to the service, the stored reward, and a reward that arrives after its
-// wallet is gone.
+// the start-up calls to the service, the stored reward, and a reward that arrives after the
+// gym was loaded again.
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
 #include "game/economy/CoinManager.h"
 #include "game/services/AdsManager.h"
+#include "platform/ui/Canvas.h"
 
 namespace {
 
@@ -61,7 +62,9 @@ TEST_F(Ads, ALaterManagerRemovesItselfButStillInitialisesWithItsKey) {
     EXPECT_EQ(calls("load_interstitial") - loads, 5);
 }
 
-TEST_F(Ads, ARewardAfterItsWalletIsGonePaysNothingAndTouchesNothing) {
+// The reward was earned: a gym loaded again in between (a new wallet) gets it, saved and shown,
+// and the callback stays stored for the next video.
+TEST_F(Ads, ARewardAfterTheGymWasLoadedAgainPaysIntoTheLiveWallet) {
     engine.store().write_int("Coins", 1000);
     CoinManager::instance->RewardedPlay();
     run_frames(engine, 0.1);
@@ -70,7 +73,15 @@ TEST_F(Ads, ARewardAfterItsWalletIsGonePaysNothingAndTouchesNothing) {
     run_frames(engine, 0.1);
     engine.ads().watch_to_end();
     run_frames(engine, 0.1);
-    EXPECT_EQ(engine.store().read_int("Coins"), 1000);
+    EXPECT_EQ(engine.store().read_int("Coins"), 1500);
+    ih::SceneObject* amount = engine.find_path("HUD/Coins/Amount");
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->get_component<ih::Text>()->text, "1500");
+    AdsManager::ShowRewardedVideoAd();
+    run_frames(engine, 0.1);
+    engine.ads().watch_to_end();
+    run_frames(engine, 0.1);
+    EXPECT_EQ(engine.store().read_int("Coins"), 2000);
 }
 
 TEST_F(Ads, TheStoredRewardPaysAgainForALaterVideoShownWithoutOne) {
