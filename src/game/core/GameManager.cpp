@@ -75,12 +75,6 @@ const std::string& GameManager::counter_key(int kind) const {
 
 namespace {
 
-std::size_t utf8_length(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 void play_door_tweens(const std::vector<ih::ObjectRef>& doors) {
     for (auto& door : doors)
         if (auto* tween = door.alive() ? door->get_component<ih::Tween>() : nullptr) tween->play();
@@ -148,7 +142,7 @@ void GameManager::on_start() {
 }
 
 void GameManager::AddLetter(std::string letter) {
-    if (!textBox.alive() || utf8_length(textBox->text) + utf8_length(letter) > max_typed_characters) return;
+    if (!textBox.alive()) return;
     textBox->text += letter;
 }
 

@@ -67,10 +67,8 @@ public:
     // The start-up restore.
     void on_start() override;
 
-    // The keyboard's editing of the typing label (textBox) and the submit label (printBox).
-    // A sign reads well up to 24 characters: a letter that would make the typed word longer is
-    // not typed.
-    static constexpr std::size_t max_typed_characters = 24;
+    // The keyboard's editing of the typing label (textBox) and the submit label (printBox). A
+    // name has no length limit: the labels draw a long one shrunk and cut, the save keeps it whole.
     void AddLetter(std::string letter);
     void DeleteLetter();
     void SubmitWord();

@@ -68,6 +68,36 @@ TEST(ScenarioNumbers, OutOfRangeOrMalformedNumbersAreRefusedBeforeTheRun) {
         EXPECT_EQ(parse_error(good), "") << good;
 }
 
+// Comments are cut before a line is read: they may hold any text, whole-line or after a command.
+TEST(ScenarioComments, AreCutBeforeTheLineIsRead) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;  // none: the line is all comment
+    };
+    const Case cases[] = {
+        {"# he said \"hello", {}},
+        {"   #\"", {}},
+        {"#wait x", {}},
+        {"wait 1 # let it \"settle", {"wait", "1"}},
+        {"wait 1\t#", {"wait", "1"}},
+        {"expect value Label.color #FF6B5BFF # the red", {"expect", "value", "Label.color", "#FF6B5BFF"}},
+        {"store string Name \"Gym # 1\" # quoted", {"store", "string", "Name", "Gym # 1"}},
+        {"store string Name Gym # the rest is a comment", {"store", "string", "Name", "Gym"}},
+        {"type Zz9{ \xC2\xA3\" # a quote inside a word opens nothing", {"type", "Zz9{", "\xC2\xA3\""}},
+    };
+    for (const Case& c : cases) {
+        ScenarioScript script;
+        ASSERT_NO_THROW(script = parse_scenario_text(std::string(c.line) + "\n", "x.scn")) << c.line;
+        if (c.words.empty()) {
+            EXPECT_TRUE(script.lines.empty()) << c.line;
+            continue;
+        }
+        ASSERT_EQ(script.lines.size(), 1u) << c.line;
+        EXPECT_EQ(script.lines[0].words, c.words) << c.line;
+        EXPECT_EQ(script.lines[0].text.find(" # the"), std::string::npos) << "the comment is not the command's text";
+    }
+}
+
 struct Outcome {
     int status;
     std::string report;

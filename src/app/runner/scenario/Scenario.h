@@ -1,7 +1,8 @@
 #pragma once
 // Scenarios: scripts that drive the game as a player would and check its state, headless or in
 // the window at play speed.
-// One command per line, '#' starts a comment line. The whole script is parsed before it runs.
+// One command per line. '#' starts a comment (a line whose first word starts with it, or a lone
+// '#' word after a command), cut before the line is read. The whole script is parsed before it runs.
 // The commands, their forms and their help are one table: ScenarioCommand.h.
 #include <filesystem>
 #include <functional>

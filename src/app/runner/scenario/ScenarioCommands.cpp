@@ -62,7 +62,7 @@ const std::vector<ScenarioCommand>& scenario_commands() {
 std::string scenario_help_text() {
     std::size_t width = 0;
     for (const ScenarioCommand& c : scenario_commands()) width = std::max(width, c.form().size());
-    std::string text = "Scenario commands, one a line ('#' starts a comment line):\n";
+    std::string text = "Scenario commands, one a line ('#' starts a comment: a line whose first word starts with it, or a lone '#' after a command):\n";
     for (const ScenarioCommand& c : scenario_commands()) {
         std::string form = c.form();
         text += "  " + form + std::string(width + 2 - form.size(), ' ') + std::string(c.help) + '\n';

@@ -1,6 +1,7 @@
 // Reading a script: words, the command each line fits, and its written-out numbers.
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "app/runner/scenario/Scenario.h"
 #include "app/runner/scenario/ScenarioCommand.h"
@@ -25,13 +26,34 @@ std::string quoted_word(const std::string& t, std::size_t& i, const std::string&
     throw ScriptError(where + ": a quoted text is not closed");
 }
 
-ScenarioLine tokenize(const std::string& raw, int number, const std::string& where) {
+// The line without its comment: all of it when its first word starts with '#', else from a
+// lone '#' word outside quotes on ("wait 1 # settle"). A '#' that starts a longer word is a
+// value ("#FF6B5BFF"). Comments are cut before anything is read, so they may hold any text.
+std::string_view without_comment(std::string_view raw) {
+    std::size_t i = 0;
+    for (bool first = true; i < raw.size(); first = false) {
+        while (i < raw.size() && is_blank(raw[i])) ++i;
+        if (i == raw.size()) break;
+        bool lone = i + 1 == raw.size() || is_blank(raw[i + 1]);
+        if (raw[i] == '#' && (first || lone)) return raw.substr(0, i);
+        if (raw[i] == '"') {
+            for (++i; i < raw.size() && raw[i] != '"'; ++i)
+                if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '\\')) ++i;
+            ++i;
+        } else {
+            while (i < raw.size() && !is_blank(raw[i])) ++i;
+        }
+    }
+    return raw;
+}
+
+ScenarioLine tokenize(std::string_view raw, int number, const std::string& where) {
     ScenarioLine line;
     line.number = number;
     std::size_t b = 0, e = raw.size();
     while (b < e && is_blank(raw[b])) ++b;
     while (e > b && is_blank(raw[e - 1])) --e;
-    line.text = raw.substr(b, e - b);
+    line.text = std::string(raw.substr(b, e - b));
     const std::string& t = line.text;
     std::size_t i = 0;
     while (i < t.size()) {
@@ -63,8 +85,8 @@ ScenarioScript parse_scenario_text(const std::string& text, const std::filesyste
     while (std::getline(in, raw)) {
         ++number;
         std::string where = file.string() + ":" + std::to_string(number);
-        ScenarioLine line = tokenize(raw, number, where);
-        if (line.words.empty() || (!line.quoted[0] && line.words[0][0] == '#')) continue;
+        ScenarioLine line = tokenize(without_comment(raw), number, where);
+        if (line.words.empty()) continue;
         line.command = &find_scenario_command(line.words, where);
         for (std::size_t i : line.command->number_words(line.words))
             if (!has_placeholder(line.words[i])) line.command->number(line.words[i], where);
