@@ -160,19 +160,11 @@ void RaycastFromCamera::ThrowGarbage() {
     if (ih::SceneObject* drop = bin->child(0))
         engine().tweens().move(held->ref(), drop->transform().position(), 0.5f);
     engine().set_parent(*held, bin, true);
-    start_sequence(DropIntoBin(held->ref(), bin->ref()));
     IsPickingGarbage = false;
     hide_action_button();
     CurrentObj.reset();
     GM->TotalTrashCollected += 1;
     if (GM->TotalTrashCollected >= static_cast<int>(GM->TrashColliders.size())) CompleteGarbage();
-}
-
-// Over the opening, the item falls in and lies out of sight at the bottom; it stays there, so
-// thrown items never pile up on the bin.
-ih::Sequence RaycastFromCamera::DropIntoBin(ih::ObjectRef item, ih::ObjectRef bin) {
-    co_await ih::wait_game(0.5f);
-    if (item.alive() && bin.alive()) engine().tweens().move(item, bin->transform().position(), 0.3f);
 }
 
 void RaycastFromCamera::CompleteGarbage() {

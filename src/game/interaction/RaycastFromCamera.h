@@ -34,7 +34,6 @@ public:
 private:
     ih::Sequence ManagerWait();
     ih::Sequence CollectTheGarbage(ih::ObjectRef CurrentTrash);
-    ih::Sequence DropIntoBin(ih::ObjectRef item, ih::ObjectRef bin);
     void BuyGym();
     void ChangeName();
     void SpawnEquip();

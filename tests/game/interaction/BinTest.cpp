@@ -1,5 +1,5 @@
-// Boxes thrown into a bin fall in through its opening and lie out of sight inside it, one on
-// top of the other never showing: none stays on the lid.
+// Boxes thrown into a bin end where the bin's drop point is, inside it below its opening and
+// out of sight: none stays on the lid, none falls through the floor.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -50,8 +50,13 @@ TEST(Bin, ThrownBoxesEndInsideTheBinOutOfSight) {
             if (!box) box = engine.find_path(std::string(bin) + "/" + name);
         ASSERT_NE(box, nullptr) << "thrown into a bin";
         EXPECT_TRUE(box->active_self()) << "it stays in the bin";
+        ih::SceneObject* drop = box->parent()->child(0);
+        ASSERT_NE(drop, nullptr);
         glm::vec3 at = box->transform().position(), bin = box->parent()->transform().position();
-        EXPECT_NEAR(glm::distance(at, bin), 0.0f, 1e-3f) << "at the bottom of the bin, below its 1 m walls";
+        EXPECT_NEAR(glm::distance(at, drop->transform().position()), 0.0f, 1e-3f) << "it ends at the drop point";
+        // The box is 0.4 m tall; the bin's walls are 1 m.
+        EXPECT_GE(at.y, bin.y) << "above the bin's floor";
+        EXPECT_LT(at.y + 0.4f, bin.y + 1.0f) << "below the opening";
     }
 }
 
