@@ -158,8 +158,8 @@ void DesktopInput::pointer_press(glm::vec2 pixel, bool from_touch) {
 
 // Letters arrive as text input; only the two editing keys are keys here.
 void DesktopInput::handle_typing_key(SDL_Keycode k) {
-    if (k == SDLK_RETURN || k == SDLK_KP_ENTER) queue_.add_typing("", false, true);
-    else if (k == SDLK_BACKSPACE) queue_.add_typing("", true, false);
+    if (k == SDLK_RETURN || k == SDLK_KP_ENTER) queue_.typing().enter();
+    else if (k == SDLK_BACKSPACE) queue_.typing().backspace();
 }
 
 void DesktopInput::handle_key(const SDL_KeyboardEvent& key) {
@@ -205,7 +205,7 @@ void DesktopInput::handle_event(const SDL_Event& e) {
             handle_key(e.key);
             break;
         case SDL_TEXTINPUT:
-            if (mode_ == InputMode::Keyboard) queue_.add_typing(e.text.text, false, false);
+            if (mode_ == InputMode::Keyboard) queue_.typing().text(e.text.text);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;

@@ -7,13 +7,6 @@
 
 namespace ih {
 
-void InputQueue::add_typing(const std::string& text, bool backspace, bool enter) {
-    if (typed_.empty() || typed_.back().backspace || typed_.back().enter) typed_.emplace_back();
-    typed_.back().text += text;
-    typed_.back().backspace = backspace;
-    typed_.back().enter = enter;
-}
-
 void InputQueue::feed(Engine& engine, InputMode mode, bool play, glm::vec2 move, glm::vec2 touch_look, bool invert_look) {
     Input& in = engine.input();
     if (glm::length(move) > 1.0f) move = glm::normalize(move);
@@ -26,14 +19,10 @@ void InputQueue::feed(Engine& engine, InputMode mode, bool play, glm::vec2 move,
 
     if (mode == InputMode::Menu) presses_.clear();
     for (const Press& p : presses_) in.presses.push_back(p.pixel);
-    // Piece by piece, so a Backspace or Enter lands after the letters typed before it.
-    if (mode == InputMode::Keyboard)
-        for (const TypedPiece& piece : typed_) {
-            in.typed = piece.text;
-            in.backspace_pressed = piece.backspace;
-            in.enter_pressed = piece.enter;
-            type_from_physical_keyboard(engine);
-        }
+    if (mode == InputMode::Keyboard) {
+        in.typed = typed_;
+        type_from_physical_keyboard(engine);
+    }
     typed_.clear();
     // The action button is the shown button whose event list calls OnActionClick.
     if (action_ && play)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/desktop/InputMode.h"
+#include "platform/device/TypedKeys.h"
 
 namespace ih {
 
@@ -17,7 +18,7 @@ public:
     void clear_look() { look_ = glm::vec2(0.0f); }
     // `looks`: if no button takes it, mouse look starts (a click on the open view).
     void add_press(glm::vec2 pixel, bool looks) { presses_.push_back({pixel, looks}); }
-    void add_typing(const std::string& text, bool backspace, bool enter);
+    TypedKeys& typing() { return typed_; }
     void press_action() { action_ = true; }
 
     // Into the engine's input: `move` and the looks when the player walks (`play`), the presses
@@ -31,17 +32,11 @@ private:
         glm::vec2 pixel;
         bool looks = false;
     };
-    struct TypedPiece {
-        std::string text;
-        bool backspace = false;
-        bool enter = false;
-    };
 
     glm::vec2 look_{0.0f};
     std::vector<Press> presses_;  // this frame's, until the engine has hit-tested them
     bool action_ = false;
-    // Typing in the order it came: text, then at most one Backspace or Enter, per piece.
-    std::vector<TypedPiece> typed_;
+    TypedKeys typed_;  // in the order it came
 };
 
 }  // namespace ih

@@ -67,20 +67,23 @@ bool type_character(Engine& engine, const std::string& character) {
 void type_from_physical_keyboard(Engine& engine) {
     Input& in = engine.input();
     GameManager* gm = GameManager::Instance;
-    for (const std::string& ch : utf8_characters(in.typed)) {
-        if (static_cast<unsigned char>(ch[0]) < 0x20 || ch == "\x7f") continue;
-        if (!type_character(engine, ch) && gm) gm->AddLetter(ch);
+    for (const TypedPiece& piece : in.typed.pieces()) {
+        // Whatever came after an Enter in the same frame finds the keyboard closed.
+        if (!topmost_button_calling(engine, "OnEnter")) break;
+        for (const std::string& ch : utf8_characters(piece.text)) {
+            if (static_cast<unsigned char>(ch[0]) < 0x20 || ch == "\x7f") continue;
+            if (!type_character(engine, ch) && gm) gm->AddLetter(ch);
+        }
+        if (piece.backspace)
+            if (Button* b = topmost_button_calling(engine, "DeleteLetter")) b->press();
+        if (piece.enter) {
+            // A word already submitted from the screen stays on the sign: only a typed one replaces it.
+            bool typed_word = gm && gm->textBox.alive() && !gm->textBox->text.empty();
+            if (Button* submit = typed_word ? topmost_button_calling(engine, "SubmitWord") : nullptr) submit->press();
+            if (Button* enter = topmost_button_calling(engine, "OnEnter")) enter->press();
+        }
     }
     in.typed.clear();
-    if (in.backspace_pressed)
-        if (Button* b = topmost_button_calling(engine, "DeleteLetter")) b->press();
-    if (in.enter_pressed) {
-        // A word already submitted from the screen stays on the sign: only a typed one replaces it.
-        bool typed_word = gm && gm->textBox.alive() && !gm->textBox->text.empty();
-        if (Button* submit = typed_word ? topmost_button_calling(engine, "SubmitWord") : nullptr) submit->press();
-        if (Button* enter = topmost_button_calling(engine, "OnEnter")) enter->press();
-    }
-    in.backspace_pressed = in.enter_pressed = false;
 }
 
 }  // namespace ih

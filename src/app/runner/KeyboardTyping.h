@@ -16,10 +16,10 @@ std::vector<std::string> utf8_characters(const std::string& text);
 // Presses the key for one character; false (and nothing pressed for it) when no layout has it.
 bool type_character(Engine& engine, const std::string& character);
 
-// The physical keyboard's typing of this frame (the engine's Input: typed, backspace_pressed,
-// enter_pressed) played on the shown on-screen keyboard: each character presses its key (one no
-// layout carries goes to the typing label as a key would type it), Backspace presses Delete,
-// and Enter submits the typed word, when there is one, then presses Enter.
+// The physical keyboard's typing of this frame (the engine's Input::typed) played in its order
+// on the shown on-screen keyboard: each character presses its key (one no layout carries goes
+// to the typing label as a key would type it), Backspace presses Delete, and Enter submits the
+// typed word, when there is one, then presses Enter; what follows an Enter types nothing.
 void type_from_physical_keyboard(Engine& engine);
 
 }  // namespace ih

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/TypedKeys.h"
+
 namespace ih {
 
 struct Input {
@@ -14,16 +16,12 @@ struct Input {
     // After a frame: whether a button took each of its presses, in their order. Kept until the
     // next frame, so the front end reads it once the frame has run.
     std::vector<bool> presses_taken;
-    std::string typed;           // text typed on a physical keyboard this frame (UTF-8)
-    bool enter_pressed = false;
-    bool backspace_pressed = false;
+    TypedKeys typed;             // typed on a physical keyboard this frame
 
     void end_frame() {
         look = glm::vec2(0.0f);
         presses.clear();
         typed.clear();
-        enter_pressed = false;
-        backspace_pressed = false;
     }
 };
 

@@ -1,5 +1,5 @@
 // A new gym from a finished one: the progress is gone, the consent stays, and the gym starts
-// again from the street at normal speed, as a first start would, even with a panel open.
+// again from the street at normal speed, as a first start would, with a panel open or none.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -29,9 +29,13 @@ store int Dumbell 1
 store int Coins 4321
 load gym
 wait 1
-walk tag:Computer
-act
-timescale 0
+)";
+
+// Then the new gym, from a game stood still with or without a panel open.
+const char* with_the_shop_open = "walk tag:Computer\nact\ntimescale 0\n";
+const char* with_no_panel_open = "timescale 0\n";
+
+const char* new_gym = R"(
 menu new-gym
 wait 1
 expect active path:Gym/ForSaleSign on
@@ -53,14 +57,18 @@ std::vector<std::string> entries(const ih::Store& store) {
 }
 
 TEST(NewGym, StartsAgainFromTheStreetKeepingOnlyTheConsent) {
-    ih::Engine engine;
-    register_game_types(engine.types());
-    std::ostringstream report;
-    ASSERT_EQ(ih::run_scenario(engine, ih::parse_scenario_text(finished_gym, "new-gym.scn"), report), 0) << report.str();
-    EXPECT_FLOAT_EQ(engine.time_scale(), 1.0f);
-    EXPECT_EQ(entries(engine.store()),
-              (std::vector<std::string>{"Coins=10000", "FirstOpen=1", "FirstReward=1", "GymName=\"EnterGymName\"",
-                                        "GymisPurchased=1", "PPAccepted=1", "PPOpen=1"}));
+    for (const char* before : {with_the_shop_open, with_no_panel_open}) {
+        SCOPED_TRACE(before);
+        ih::Engine engine;
+        register_game_types(engine.types());
+        std::ostringstream report;
+        std::string script = std::string(finished_gym) + before + new_gym;
+        ASSERT_EQ(ih::run_scenario(engine, ih::parse_scenario_text(script, "new-gym.scn"), report), 0) << report.str();
+        EXPECT_FLOAT_EQ(engine.time_scale(), 1.0f);
+        EXPECT_EQ(entries(engine.store()),
+                  (std::vector<std::string>{"Coins=10000", "FirstOpen=1", "FirstReward=1", "GymName=\"EnterGymName\"",
+                                            "GymisPurchased=1", "PPAccepted=1", "PPOpen=1"}));
+    }
 }
 
 TEST(NewGym, ClearsEverythingButTheConsentAndAddsNothing) {

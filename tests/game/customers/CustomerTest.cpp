@@ -1,8 +1,11 @@
-// Customers: the agent's arrival bound on a bare customer, and the front desk's decision on the
-// real gym scene, one membership wish and one pick at a time.
+// Customers: the agent's arrival bound on a bare customer, the front desk's decision on the
+// real gym scene, one membership wish and one pick at a time, and a machine's pause between
+// its workout customers.
 #include <gtest/gtest.h>
 
+#include "game/core/GameManager.h"
 #include "game/customers/AiHandler.h"
+#include "game/customers/MachineHandler.h"
 #include "game/customers/RegisterManager.h"
 #include "game/GameTestSupport.h"
 
@@ -78,5 +81,28 @@ INSTANTIATE_TEST_SUITE_P(Memberships, Decision,
                                            DecisionRow{"WrongMembership", "Vip", "Standard", 0, false},
                                            DecisionRow{"OtherLetterCase", "Vip", "vip", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Back at the street the customer goes; the machine calls the next one 2 s later, not sooner.
+TEST(WorkoutMachine, CallsItsNextCustomerTwoSecondsAfterTheLastLeft) {
+    ih::Engine engine;
+    register_game_types(engine.types());
+    for (const char* key : {"GymisPurchased", "NameChanged", "GarbageDone", "FirstReward", "FirstMachinePurchased",
+                            "IsAskedForWorkout", "Spot1"})
+        engine.store().write_int(key, 1);
+    engine.store().write_int("TotalRegisterd", 3);
+    engine.load_scene_file(game_test::gym_scene());
+    run_frames(engine, 0.1);
+    ASSERT_TRUE(GameManager::Instance && !GameManager::Instance->ActiveMachines.empty());
+    ih::SceneObject* placed = GameManager::Instance->ActiveMachines[0].get();
+    auto* machine = placed ? placed->get_component<MachineHandler>() : nullptr;
+    ASSERT_TRUE(machine && machine->SelectedAiObject.alive()) << "a placed machine calls a customer at start";
+
+    machine->WorkoutDone = true;  // trained and walked back out
+    machine->OnReachDestination();
+    run_frames(engine, 1.5);
+    EXPECT_FALSE(machine->SelectedAiObject.alive()) << "nobody is called at 1.5 s";
+    run_frames(engine, 0.6);
+    EXPECT_TRUE(machine->SelectedAiObject.alive()) << "someone is called by 2.1 s";
+}
 
 }  // namespace

@@ -11,27 +11,41 @@
 
 namespace {
 
-struct Keys {
-    std::string typed;
-    bool backspace = false;
-    bool enter = false;
-};
+// One frame's keys: text, with '\b' for Backspace and '\n' for Enter where they came.
+using Frame = const char*;
+
+void press(ih::TypedKeys& keys, Frame frame) {
+    std::string text;
+    auto flush = [&] {
+        if (!text.empty()) keys.text(text);
+        text.clear();
+    };
+    for (const char* c = frame; *c; ++c) {
+        if (*c == '\b' || *c == '\n') flush();
+        if (*c == '\b') keys.backspace();
+        else if (*c == '\n') keys.enter();
+        else text += *c;
+    }
+    flush();
+}
 
 struct Case {
     const char* what;
     const char* on_screen_first;  // scenario lines run once the keyboard shows
-    std::vector<Keys> frames;
-    const char* input_line;      // afterwards, while the keyboard still shows
+    std::vector<Frame> frames;
+    const char* input_line;      // afterwards
     const char* stored_name;     // or null when Enter was not pressed
 };
 
 const Case cases[] = {
     {"capitals, a space and digits switch layouts; Backspace deletes; Enter submits and enters", "",
-     {{"Iron Gym 7"}, {"", true}, {"8"}, {"", false, true}}, nullptr, "Iron Gym 8"},
-    {"a letter no layout carries is still typed", "", {{"Жim"}}, "Жim", nullptr},
-    {"control characters type nothing", "", {{"a\tb\x7f"}}, "ab", nullptr},
-    {"Enter keeps a word submitted on the screen", "type Kept\npress SubmitWord\n", {{"", false, true}}, nullptr, "Kept"},
-    {"Enter with nothing typed or submitted stores the empty name", "", {{"", false, true}}, nullptr, ""},
+     {"Iron Gym 7", "\b", "8", "\n"}, nullptr, "Iron Gym 8"},
+    {"a letter no layout carries is still typed", "", {"Жim"}, "Жim", nullptr},
+    {"control characters type nothing", "", {"a\tb\x7f"}, "ab", nullptr},
+    {"Enter keeps a word submitted on the screen", "type Kept\npress SubmitWord\n", {"\n"}, nullptr, "Kept"},
+    {"Enter with nothing typed or submitted stores the empty name", "", {"\n"}, nullptr, ""},
+    {"letters, Backspace and letters in one frame edit in their order", "", {"ab\bc"}, "ac", nullptr},
+    {"letters after an Enter in the same frame type nothing", "", {"ab\nc"}, "", "ab"},
 };
 
 TEST(PhysicalTyping, KeysPressTheOnScreenKeyboard) {
@@ -43,13 +57,11 @@ TEST(PhysicalTyping, KeysPressTheOnScreenKeyboard) {
                              c.on_screen_first;
         std::ostringstream report;
         ASSERT_EQ(ih::run_scenario(engine, ih::parse_scenario_text(script, "typing.scn"), report), 0) << report.str();
-        for (const Keys& k : c.frames) {
+        for (Frame frame : c.frames) {
             ih::Input& in = engine.input();
-            in.typed = k.typed;
-            in.backspace_pressed = k.backspace;
-            in.enter_pressed = k.enter;
+            press(in.typed, frame);
             ih::type_from_physical_keyboard(engine);
-            EXPECT_TRUE(in.typed.empty() && !in.backspace_pressed && !in.enter_pressed) << "the keys are used up";
+            EXPECT_TRUE(in.typed.empty()) << "the keys are used up";
             game_test::run_frames(engine, game_test::frame_length);
         }
         if (c.input_line) {

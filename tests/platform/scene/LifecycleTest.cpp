@@ -221,7 +221,10 @@ TEST_F(Lifecycle, FrameHooksKeepSceneOrderThroughChanges) {
         {"R1 off with P inside", [&] { r1.set_active(false); }, {"Z"}},
         {"R1 on", [&] { r1.set_active(true); }, {"X", "Q", "P", "Z"}},
         {"X disabled", [&] { r1.components()[0]->set_enabled(false); }, {"Q", "P", "Z"}},
-        {"X enabled", [&] { r1.components()[0]->set_enabled(true); }, {"X", "Q", "P", "Z"}},
+        {"R2 off while X is disabled", [&] { r2.set_active(false); }, {"Q", "P"}},
+        // Nothing else changes this time: the enabling alone brings X back.
+        {"X enabled", [&] { r1.components()[0]->set_enabled(true); }, {"X", "Q", "P"}},
+        {"R2 on", [&] { r2.set_active(true); }, {"X", "Q", "P", "Z"}},
         {"a copy under R1", [&] { engine.create_copy(*engine.find_template("T"), &r1); }, {"X", "Q", "P", "T", "Z"}},
         {"a component added to R2", [&] { engine.add_component<Recorder>(r2).label = "W"; }, {"X", "Q", "P", "T", "Z", "W"}},
         {"R1 removed", [&] { engine.remove(r1); frames(); }, {"Z", "W"}},
