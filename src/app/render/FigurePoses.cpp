@@ -174,28 +174,6 @@ JointPose pull(Part part, const ClipState& s) {
 
 }  // namespace
 
-Clip clip_from_name(const std::string& name) {
-    if (name == "walk") return Clip::Walk;
-    if (name == "run") return Clip::Run;
-    if (name == "pedal") return Clip::Pedal;
-    if (name == "lift") return Clip::Lift;
-    if (name == "pull") return Clip::Pull;
-    return Clip::None;
-}
-
-Part part_from_name(const std::string& name) {
-    static const std::pair<const char*, Part> names[] = {
-        {"hip_l", Part::HipL},           {"hip_r", Part::HipR},         {"knee_l", Part::KneeL},
-        {"knee_r", Part::KneeR},         {"shoulder_l", Part::ShoulderL}, {"shoulder_r", Part::ShoulderR},
-        {"elbow_l", Part::ElbowL},       {"elbow_r", Part::ElbowR},     {"spine", Part::Spine},
-        {"head", Part::Head},            {"crank", Part::Crank},        {"pedal", Part::Pedal},
-        {"flywheel", Part::Flywheel},    {"bar", Part::Bar},            {"cable", Part::Cable},
-        {"stack", Part::Stack},          {"belt", Part::Belt}};
-    for (auto& [text, part] : names)
-        if (name == text) return part;
-    return Part::None;
-}
-
 float hands_above_shoulders(double phase) { return hand_height(pull_arms(there_and_back(phase))); }
 
 JointPose pose_joint(Part part, const ClipState& state) {

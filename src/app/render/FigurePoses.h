@@ -9,16 +9,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/visual/Joint.h"
+#include "platform/visual/Motion.h"
+
 namespace ih {
 
-enum class Clip : uint8_t { None, Walk, Run, Pedal, Lift, Pull };
-Clip clip_from_name(const std::string& name);
-
-enum class Part : uint8_t {
-    None, HipL, HipR, KneeL, KneeR, ShoulderL, ShoulderR, ElbowL, ElbowR, Spine, Head,
-    Crank, Pedal, Flywheel, Bar, Cable, Stack, Belt
-};
-Part part_from_name(const std::string& name);
+using Clip = MotionClip;
+using Part = JointPart;
 
 // Where a motion is: `phase` in cycles (fractions count), `amount` how much of it shows
 // (a walk fades into the idle pose as the figure stops), `time` seconds for the idle sway.

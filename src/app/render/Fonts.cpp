@@ -8,6 +8,7 @@
 
 #include "app/render/FontAtlasCache.h"
 #include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/TextLayout.h"
 
 namespace ih {
@@ -27,19 +28,6 @@ const ImWchar first_ranges[] = {
 };
 
 const float sizes[] = {20.0f, 34.0f, 56.0f, 96.0f};
-
-void append_utf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 }  // namespace
 

@@ -42,16 +42,6 @@ void disc(std::vector<MeshVertex>& out, float y, float radius, float ny, int seg
 
 }  // namespace
 
-Shape shape_from_name(const std::string& name) {
-    if (name == "cylinder") return Shape::Cylinder;
-    if (name == "sphere") return Shape::Sphere;
-    if (name == "capsule") return Shape::Capsule;
-    if (name == "plane") return Shape::Plane;
-    if (name == "dumbbell") return Shape::Dumbbell;
-    if (name == "dumbbells") return Shape::Dumbbells;
-    return Shape::Box;
-}
-
 std::vector<MeshVertex> box_vertices() {
     std::vector<MeshVertex> v;
     const float h = 0.5f;

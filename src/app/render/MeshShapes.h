@@ -3,8 +3,9 @@
 // plane lies at y = 0 facing up). The closed shapes wind counter-clockwise seen from outside,
 // so the renderer skips their far sides; the plane is drawn from both.
 #include <glm/glm.hpp>
-#include <string>
 #include <vector>
+
+#include "platform/visual/Mesh.h"
 
 namespace ih {
 
@@ -13,9 +14,7 @@ struct MeshVertex {
     glm::vec3 normal;
 };
 
-enum class Shape { Box, Cylinder, Sphere, Capsule, Plane, Dumbbell, Dumbbells };
-// Unknown names draw as boxes, so a typo in a scene still shows where the thing is.
-Shape shape_from_name(const std::string& name);
+using Shape = MeshShape;
 
 std::vector<MeshVertex> box_vertices();
 std::vector<MeshVertex> plane_vertices();

@@ -42,6 +42,12 @@ void main() {
 
 OutlineRenderer::OutlineRenderer(const GlslDialect& dialect) {
     shader_.build(dialect, "outline", outline_vertex, outline_fragment);
+    view_proj_ = shader_.uniform("u_view_proj");
+    camera_ = shader_.uniform("u_camera");
+    model_ = shader_.uniform("u_model");
+    normal_ = shader_.uniform("u_normal_matrix");
+    color_ = shader_.uniform("u_color");
+    back_ = shader_.uniform("u_back");
 }
 
 glm::mat4 OutlineRenderer::grown(const glm::mat4& matrix, float margin) {
@@ -64,29 +70,27 @@ void OutlineRenderer::draw(const std::vector<MeshItem>& items, SceneRenderer& me
     glEnable(GL_BLEND);
     shader_.use();
     glm::mat4 view_proj = camera.projection * camera.view;
-    glUniformMatrix4fv(shader_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
-    glUniform3fv(shader_.uniform("u_camera"), 1, &camera.position[0]);
-    GLint u_model = shader_.uniform("u_model"), u_normal = shader_.uniform("u_normal_matrix");
-    GLint u_color = shader_.uniform("u_color"), u_back = shader_.uniform("u_back");
+    glUniformMatrix4fv(view_proj_, 1, GL_FALSE, &view_proj[0][0]);
+    glUniform3fv(camera_, 1, &camera.position[0]);
     auto draw_one = [&](const MeshItem& item, const glm::mat4& matrix) {
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(matrix)));
-        glUniformMatrix4fv(u_model, 1, GL_FALSE, &matrix[0][0]);
-        glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
+        glUniformMatrix4fv(model_, 1, GL_FALSE, &matrix[0][0]);
+        glUniformMatrix3fv(normal_, 1, GL_FALSE, &normal[0][0]);
         meshes.mesh(item).draw();
     };
 
     // The glow: the object's own faces, lit up.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glUniform1f(u_back, 0.0f);
-    glUniform4f(u_color, 1.0f, 0.72f, 0.25f, 0.12f + 0.22f * pulse);
+    glUniform1f(back_, 0.0f);
+    glUniform4f(color_, 1.0f, 0.72f, 0.25f, 0.12f + 0.22f * pulse);
     for (const MeshItem& item : items)
         if (item.color.a > 0.0f) draw_one(item, item.matrix);
 
     // The rim: the far side of a slightly larger copy, seen only past the object's edges. A few
     // pixels wide at any distance.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUniform1f(u_back, 1.0f);
-    glUniform4f(u_color, 1.0f, 0.80f, 0.30f, 0.75f + 0.25f * pulse);
+    glUniform1f(back_, 1.0f);
+    glUniform4f(color_, 1.0f, 0.80f, 0.30f, 0.75f + 0.25f * pulse);
     float pixels_per_metre_at_1 = viewport.y * 0.5f * camera.projection[1][1];
     for (const MeshItem& item : items) {
         if (item.color.a <= 0.0f) continue;

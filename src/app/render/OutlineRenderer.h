@@ -23,6 +23,7 @@ public:
 
 private:
     Shader shader_;
+    GLint view_proj_ = -1, camera_ = -1, model_ = -1, normal_ = -1, color_ = -1, back_ = -1;
 };
 
 }  // namespace ih

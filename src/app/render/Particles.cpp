@@ -76,6 +76,7 @@ void simulate_particles(const ParticleParams& params, float elapsed, int seed, g
 
 void ParticleRenderer::init(const GlslDialect& dialect) {
     shader_.build(dialect, "particles", vertex_src, fragment_src);
+    view_proj_ = shader_.uniform("u_view_proj");
     buffer_.init();
 }
 
@@ -96,7 +97,7 @@ void ParticleRenderer::draw(const std::vector<ParticleItem>& items, const glm::m
             vertices_.insert(vertices_.end(), {v.x, v.y, v.z, c.x, c.y, p.color.r, p.color.g, p.color.b, p.color.a});
         }
     shader_.use();
-    glUniformMatrix4fv(shader_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    glUniformMatrix4fv(view_proj_, 1, GL_FALSE, &view_proj[0][0]);
     buffer_.bind();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);

@@ -38,6 +38,7 @@ public:
 
 private:
     Shader shader_;
+    GLint view_proj_ = -1;
     SpriteBuffer buffer_;
     std::vector<Particle> particles_;
     std::vector<float> vertices_;

@@ -20,86 +20,99 @@ float line(float x, float pitch, float width, float texel) {
     return std::clamp((0.5f * width + texel - d) / texel, 0.0f, 1.0f);
 }
 
-struct Texel {
-    float tint = 1, white = 0, accent = 0, glow = 0;
-};
+using Texel = PatternTexel;
 
-Texel sample(int layer, float u, float v, float texel) {
+Texel floor_tiles(float u, float v, float texel) {  // 0.6 m: two by two in 1.2 m
     Texel t;
-    switch (layer + 1) {
-    case 1: {  // floor tiles, 0.6 m: two by two in 1.2 m
-        int cu = static_cast<int>(u * 2), cv = static_cast<int>(v * 2);
-        t.tint = 0.93f + 0.12f * hash(cu, cv);
-        float grout = std::max(line(u, 0.5f, 0.012f, texel), line(v, 0.5f, 0.012f, texel));
-        t.tint *= 1.0f - 0.45f * grout;
-        break;
-    }
-    case 2: {  // rubber mat tiles, 1 m, speckled
-        t.tint = 1.0f + (hash(static_cast<int>(u * 64), static_cast<int>(v * 64), 7) - 0.5f) * 0.35f;
-        float seam = std::max(line(u, 1.0f, 0.012f, texel), line(v, 1.0f, 0.012f, texel));
-        t.tint *= 1.0f - 0.55f * seam;
-        break;
-    }
-    case 3: {  // wooden boards, 0.14 m wide, 8 to the 1.12 m picture
-        int board = std::min(7, static_cast<int>(v * 8));
-        float h = hash(board, 3, 3);
-        float grain = 0.04f * std::sin(u * 60.0f + h * 40.0f + 2.0f * std::sin(v * 140.0f));
-        t.tint = 0.9f + 0.14f * h + grain;
-        float joint = std::max(line(v, 0.125f, 0.004f, texel), line(u + h, 1.0f, 0.004f, texel));
-        t.tint *= 1.0f - 0.3f * joint;
-        break;
-    }
-    case 4: {  // paving slabs in a running bond, 1 x 0.5 m
-        int row = static_cast<int>(v * 2);
-        float x = u + 0.5f * static_cast<float>(row % 2);
-        t.tint = 0.92f + 0.12f * hash(static_cast<int>(std::floor(x)), row, 4);
-        t.tint *= 1.0f - 0.4f * std::max(line(v, 0.5f, 0.02f, texel), line(x, 1.0f, 0.02f, texel));
-        break;
-    }
-    case 5: {  // ceiling tiles, 0.6 m, with a lamp in the middle of each 6 m
-        t.tint = (0.96f + 0.05f * hash(static_cast<int>(u * 10), static_cast<int>(v * 10), 5)) *
-                 (1.0f - 0.28f * std::max(line(u, 0.1f, 0.005f, texel), line(v, 0.1f, 0.005f, texel)));
-        if (std::abs(u - 0.5f) < 0.1f && std::abs(v - 0.5f) < 0.05f) t = {0.0f, 1.0f, 0.0f, 1.0f};
-        break;
-    }
-    case 6:  // a treadmill belt's ribs, 0.12 m
-        if (line(v, 0.25f, 0.05f, texel) > 0.5f) t.white = 0.05f, t.tint = 2.0f;
-        break;
-    case 7:  // a stack of weight plates, 0.06 m each
-        t.tint = 1.0f - 0.65f * line(v, 0.25f, 0.04f, texel);
-        break;
-    case 8: {  // a mirror: the room seen in it (floor, the wall's band, the wall, the lit ceiling),
-               // panels of 2 m
-        t.glow = 0.9f;
-        t.tint = 0.0f;
-        t.white = v < 0.22f ? 0.1f : v < 0.3f ? 0.16f : v < 0.72f ? 0.5f + 0.08f * (v - 0.3f) : 0.82f;
-        if (v >= 0.22f && v < 0.3f) t.accent = 0.0f, t.tint = 0.35f;  // the band, in the mirror's own blue
-        if (line(u, 1.0f, 0.004f, texel) > 0.5f) t = {0.0f, 0.05f, 0.0f, 0.9f};
-        break;
-    }
-    case 9: {  // a poster: white border, a bold lighter diagonal, a dumbbell
-        float border = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
-        if (border < 0.04f) {
-            t = {0.0f, 0.95f, 0.0f, 0.0f};
-            break;
-        }
-        if (std::abs(u * 0.7f + v - 0.95f) < 0.07f) t.white = 0.15f, t.tint = 1.3f;
-        float x = std::abs(u - 0.5f), y = std::abs(v - 0.38f);
-        bool bell = (x < 0.27f && y < 0.018f) || (x > 0.16f && x < 0.22f && y < 0.11f) || (x > 0.225f && x < 0.255f && y < 0.075f);
-        if (bell) t = {0.0f, 0.95f, 0.0f, 0.0f};
-        break;
-    }
-    case 10:  // a screen: lines of figures
-        t.glow = 0.9f;
-        t.tint = 0.8f + 0.2f * line(v, 1.0f / 12.0f, 0.02f, texel);
-        if (hash(static_cast<int>(u * 24), static_cast<int>(v * 36), 10) > 0.7f) t.white = 0.1f;
-        break;
-    case 11:  // a wall's lower band, 1 m: the skirting below, the accent stripe along its top
-        if (v < 0.12f) t.tint = 0.25f;
-        else if (v > 0.93f) t = {0.0f, 0.0f, 1.0f, 0.0f};
-        break;
-    default: break;
-    }
+    int cu = static_cast<int>(u * 2), cv = static_cast<int>(v * 2);
+    t.tint = 0.93f + 0.12f * hash(cu, cv);
+    float grout = std::max(line(u, 0.5f, 0.012f, texel), line(v, 0.5f, 0.012f, texel));
+    t.tint *= 1.0f - 0.45f * grout;
+    return t;
+}
+
+Texel rubber_mat(float u, float v, float texel) {  // tiles of 1 m, speckled
+    Texel t;
+    t.tint = 1.0f + (hash(static_cast<int>(u * 64), static_cast<int>(v * 64), 7) - 0.5f) * 0.35f;
+    float seam = std::max(line(u, 1.0f, 0.012f, texel), line(v, 1.0f, 0.012f, texel));
+    t.tint *= 1.0f - 0.55f * seam;
+    return t;
+}
+
+Texel wooden_boards(float u, float v, float texel) {  // 0.14 m wide, 8 to the 1.12 m picture
+    Texel t;
+    int board = std::min(7, static_cast<int>(v * 8));
+    float h = hash(board, 3, 3);
+    float grain = 0.04f * std::sin(u * 60.0f + h * 40.0f + 2.0f * std::sin(v * 140.0f));
+    t.tint = 0.9f + 0.14f * h + grain;
+    float joint = std::max(line(v, 0.125f, 0.004f, texel), line(u + h, 1.0f, 0.004f, texel));
+    t.tint *= 1.0f - 0.3f * joint;
+    return t;
+}
+
+Texel paving_slabs(float u, float v, float texel) {  // a running bond, 1 x 0.5 m
+    Texel t;
+    int row = static_cast<int>(v * 2);
+    float x = u + 0.5f * static_cast<float>(row % 2);
+    t.tint = 0.92f + 0.12f * hash(static_cast<int>(std::floor(x)), row, 4);
+    t.tint *= 1.0f - 0.4f * std::max(line(v, 0.5f, 0.02f, texel), line(x, 1.0f, 0.02f, texel));
+    return t;
+}
+
+Texel ceiling_tiles(float u, float v, float texel) {  // 0.6 m, with a lamp in the middle of each 6 m
+    Texel t;
+    t.tint = (0.96f + 0.05f * hash(static_cast<int>(u * 10), static_cast<int>(v * 10), 5)) *
+             (1.0f - 0.28f * std::max(line(u, 0.1f, 0.005f, texel), line(v, 0.1f, 0.005f, texel)));
+    if (std::abs(u - 0.5f) < 0.1f && std::abs(v - 0.5f) < 0.05f) t = {0.0f, 1.0f, 0.0f, 1.0f};
+    return t;
+}
+
+Texel belt_ribs(float, float v, float texel) {  // a treadmill belt's ribs, 0.12 m
+    Texel t;
+    if (line(v, 0.25f, 0.05f, texel) > 0.5f) t.white = 0.05f, t.tint = 2.0f;
+    return t;
+}
+
+Texel weight_plates(float, float v, float texel) {  // a stack of them, 0.06 m each
+    Texel t;
+    t.tint = 1.0f - 0.65f * line(v, 0.25f, 0.04f, texel);
+    return t;
+}
+
+// The room seen in it (floor, the wall's band, the wall, the lit ceiling), panels of 2 m.
+Texel mirror(float u, float v, float texel) {
+    Texel t;
+    t.glow = 0.9f;
+    t.tint = 0.0f;
+    t.white = v < 0.22f ? 0.1f : v < 0.3f ? 0.16f : v < 0.72f ? 0.5f + 0.08f * (v - 0.3f) : 0.82f;
+    if (v >= 0.22f && v < 0.3f) t.accent = 0.0f, t.tint = 0.35f;  // the band, in the mirror's own blue
+    if (line(u, 1.0f, 0.004f, texel) > 0.5f) t = {0.0f, 0.05f, 0.0f, 0.9f};
+    return t;
+}
+
+Texel poster(float u, float v, float) {  // white border, a bold lighter diagonal, a dumbbell
+    Texel t;
+    float border = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+    if (border < 0.04f) return {0.0f, 0.95f, 0.0f, 0.0f};
+    if (std::abs(u * 0.7f + v - 0.95f) < 0.07f) t.white = 0.15f, t.tint = 1.3f;
+    float x = std::abs(u - 0.5f), y = std::abs(v - 0.38f);
+    bool bell = (x < 0.27f && y < 0.018f) || (x > 0.16f && x < 0.22f && y < 0.11f) || (x > 0.225f && x < 0.255f && y < 0.075f);
+    if (bell) t = {0.0f, 0.95f, 0.0f, 0.0f};
+    return t;
+}
+
+Texel screen(float u, float v, float texel) {  // lines of figures
+    Texel t;
+    t.glow = 0.9f;
+    t.tint = 0.8f + 0.2f * line(v, 1.0f / 12.0f, 0.02f, texel);
+    if (hash(static_cast<int>(u * 24), static_cast<int>(v * 36), 10) > 0.7f) t.white = 0.1f;
+    return t;
+}
+
+Texel wall_band(float, float v, float) {  // 1 m: the skirting below, the accent stripe along its top
+    Texel t;
+    if (v < 0.12f) t.tint = 0.25f;
+    else if (v > 0.93f) t = {0.0f, 0.0f, 1.0f, 0.0f};
     return t;
 }
 
@@ -107,29 +120,24 @@ Texel sample(int layer, float u, float v, float texel) {
 
 const std::vector<PatternLayout>& pattern_layouts() {
     static const std::vector<PatternLayout> layouts = {
-        {"tiles", {1.2f, 1.2f}},      {"rubber", {1.0f, 1.0f}},    {"planks", {1.8f, 1.12f}},
-        {"paving", {1.0f, 1.0f}},     {"ceiling", {6.0f, 6.0f}},   {"belt", {0.48f, 0.48f}},
-        {"plates", {0.24f, 0.24f}},   {"mirror", {2.0f, 1.0f}, {0, 1}},    {"poster", {1, 1}, {1, 1}},
-        {"screen", {1, 1}, {1, 1}},   {"dado", {1.0f, 1.0f}, {0, 1}},
+        {MeshPattern::Tiles, floor_tiles, {1.2f, 1.2f}},        {MeshPattern::Rubber, rubber_mat, {1.0f, 1.0f}},
+        {MeshPattern::Planks, wooden_boards, {1.8f, 1.12f}},    {MeshPattern::Paving, paving_slabs, {1.0f, 1.0f}},
+        {MeshPattern::Ceiling, ceiling_tiles, {6.0f, 6.0f}},    {MeshPattern::Belt, belt_ribs, {0.48f, 0.48f}},
+        {MeshPattern::Plates, weight_plates, {0.24f, 0.24f}},   {MeshPattern::Mirror, mirror, {2.0f, 1.0f}, {0, 1}},
+        {MeshPattern::Poster, poster, {1, 1}, {1, 1}},          {MeshPattern::Screen, screen, {1, 1}, {1, 1}},
+        {MeshPattern::Dado, wall_band, {1.0f, 1.0f}, {0, 1}},
     };
     return layouts;
-}
-
-uint8_t pattern_number(const std::string& name) {
-    if (name.empty()) return 0;
-    const auto& all = pattern_layouts();
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (name == all[i].name) return static_cast<uint8_t>(i + 1);
-    return 0;
 }
 
 std::vector<uint8_t> pattern_pixels(int layer, int size) {
     std::vector<uint8_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
     float texel = 1.0f / static_cast<float>(size);
+    const auto sample = pattern_layouts()[static_cast<std::size_t>(layer)].sample;
     auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            Texel t = sample(layer, (static_cast<float>(x) + 0.5f) * texel, (static_cast<float>(y) + 0.5f) * texel, texel);
+            Texel t = sample((static_cast<float>(x) + 0.5f) * texel, (static_cast<float>(y) + 0.5f) * texel, texel);
             uint8_t* p = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4];
             // Tints above 1 brighten: stored halved, doubled by the shader.
             p[0] = byte(t.tint * 0.5f);

@@ -7,20 +7,25 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
+
+#include "platform/visual/Mesh.h"
 #include <vector>
 
 namespace ih {
 
+struct PatternTexel {
+    float tint = 1, white = 0, accent = 0, glow = 0;
+};
+
 struct PatternLayout {
-    const char* name;
+    MeshPattern pattern;
+    PatternTexel (*sample)(float u, float v, float texel);  // a point of the picture, 0..1 each way
     glm::vec2 metres;    // the picture covers this much of a surface, repeating beyond
     glm::vec2 whole{0};  // 1 on an axis where the picture spans the whole face instead
 };
 
-// In the order of their layers; a Mesh's "pattern" names one. Layer i is pattern number i + 1.
+// Every pattern once, in the order of their layers: layer i is pattern number i + 1.
 const std::vector<PatternLayout>& pattern_layouts();
-// Pattern number of a name (1 up), 0 for none or an unknown name.
-uint8_t pattern_number(const std::string& name);
 
 // `size` x `size` texels of layer `layer`, RGBA, rows from the bottom up.
 std::vector<uint8_t> pattern_pixels(int layer, int size);

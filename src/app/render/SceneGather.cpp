@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/render/PatternTextures.h"
 #include "app/render/ViewMath.h"
 #include "platform/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -31,7 +30,7 @@ void world_bounds(const glm::mat4& m, glm::vec3& lo, glm::vec3& hi) {
 
 MeshItem mesh_item(const Mesh& mesh, const glm::mat4& world) {
     MeshItem item;
-    item.shape = shape_from_name(mesh.shape);
+    item.shape = mesh.shape;
     item.color = mesh.color;
     glm::vec3 size = mesh.size;
     if (item.shape == Shape::Capsule) {
@@ -52,7 +51,7 @@ MeshItem mesh_item(const Mesh& mesh, const glm::mat4& world) {
     // Limbs and knobs cast none either: their shadows are a few pixels, their draws are many.
     item.casts_shadow = !(footprint > 3.0f && extent.y < 0.15f * footprint) && item.color.a > 0.5f && mesh.glow < 0.5f &&
                         !item.small;
-    item.pattern = pattern_number(mesh.pattern);
+    item.pattern = static_cast<uint8_t>(mesh.pattern);
     item.glow = std::clamp(mesh.glow, 0.0f, 1.0f);
     if (item.pattern)
         item.extent = {glm::length(glm::vec3(item.matrix[0])), glm::length(glm::vec3(item.matrix[1])), glm::length(glm::vec3(item.matrix[2]))};
@@ -75,7 +74,7 @@ struct Walk {
 ClipState motion_state(const Motion& motion, const SceneObject& obj, const Walk& w) {
     ClipState s;
     if (w.still) return s;
-    Clip clip = clip_from_name(motion.clip);
+    Clip clip = motion.clip;
     if (clip == Clip::None) return s;
     if (!motion.during.empty()) {
         bool playing = std::any_of(motion.during.begin(), motion.during.end(),
@@ -114,7 +113,7 @@ void walk(const SceneObject& obj, bool in_canvas, const glm::mat4* posed, const 
     for (auto& c : obj.components()) {
         if (!c->enabled()) continue;
         if (auto* joint = dynamic_cast<const Joint*>(c.get()); joint && motion.clip != Clip::None) {
-            pose = pose_joint(part_from_name(joint->part), motion);
+            pose = pose_joint(joint->part, motion);
             jointed = true;
         } else if (auto* m = dynamic_cast<const Motion*>(c.get())) {
             below = motion_state(*m, obj, w);

@@ -27,7 +27,7 @@ struct MeshItem {
     glm::vec3 bounds_max;
     float capsule_ratio = 1.0f;  // height over diameter
     bool casts_shadow = true;
-    uint8_t pattern = 0;        // a surface pattern's number (PatternTextures.h), 0 plain
+    uint8_t pattern = 0;        // a surface pattern's number (MeshPattern, PatternTextures.h), 0 plain
     float glow = 0.0f;          // 0 lit by the scene's light, 1 by itself
     float pattern_shift = 0.0f;  // metres the pattern has run (a treadmill's belt)
     glm::vec3 extent{1.0f};     // the mesh's size in the world, for patterns in metres

@@ -25,6 +25,7 @@ public:
     // Throws std::runtime_error with the compiler's log.
     void build(const GlslDialect& dialect, const std::string& name, const std::string& vertex, const std::string& fragment);
     void use() const { glUseProgram(program_); }
+    // Asks the driver: look each up once after building, never per frame.
     GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint id() const { return program_; }
 

@@ -51,6 +51,9 @@ float measure(ImFont* font, std::string_view text) {
 
 void WorldTextRenderer::init(const GlslDialect& dialect) {
     shader_.build(dialect, "world text", vertex_src, fragment_src);
+    view_proj_ = shader_.uniform("u_view_proj");
+    shader_.use();
+    glUniform1i(shader_.uniform("u_atlas"), 0);
     buffer_.init();
 }
 
@@ -114,8 +117,7 @@ void WorldTextRenderer::draw(const std::vector<WorldTextItem>& items, const Font
     labels_.sweep();
     if (vertices_.empty()) return;
     shader_.use();
-    glUniformMatrix4fv(shader_.uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
-    glUniform1i(shader_.uniform("u_atlas"), 0);
+    glUniformMatrix4fv(view_proj_, 1, GL_FALSE, &view_proj[0][0]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
     buffer_.bind();

@@ -22,6 +22,7 @@ public:
 
 private:
     Shader shader_;
+    GLint view_proj_ = -1;
     SpriteBuffer buffer_;
     std::vector<float> vertices_;
     LabelCache labels_;

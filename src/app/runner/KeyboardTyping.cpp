@@ -4,6 +4,7 @@
 
 #include "game/core/GameManager.h"
 #include "platform/Engine.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
@@ -13,8 +14,7 @@ namespace ih {
 std::vector<std::string> utf8_characters(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = 1;
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        std::size_t n = read_utf8(text, i).size;
         out.push_back(text.substr(i, n));
         i += n;
     }

@@ -8,6 +8,7 @@
 #include "game/economy/PriceContainer.h"
 #include "platform/Engine.h"
 #include "platform/scene/SetActive.h"
+#include "platform/text/Utf8.h"
 #include "platform/tween/Tween.h"
 #include "game/services/AnalyticsManager.h"
 
@@ -150,9 +151,9 @@ void GameManager::DeleteLetter() {
     if (!textBox.alive() || textBox->text.empty()) return;
     // The label holds UTF-8: drop the whole last character, never a stray byte of it.
     std::string& text = textBox->text;
-    std::size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.erase(end);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < text.size(); i += ih::read_utf8(text, i).size) last = i;
+    text.erase(last);
 }
 
 void GameManager::SubmitWord() {

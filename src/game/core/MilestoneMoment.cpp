@@ -1,7 +1,8 @@
 #include "game/core/MilestoneMoment.h"
 
 #include <algorithm>
-#include <cmath>
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/easing.hpp>
 
 #include "platform/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -10,13 +11,6 @@ namespace {
 
 constexpr double settle_seconds = 0.3;
 constexpr float pop_seconds = 0.35f, fade_seconds = 0.5f, drop = 60.0f;
-
-// Overshoots a little and settles: 0 at 0, 1 at 1.
-float ease_out_back(float t) {
-    const float c = 1.7f;
-    float u = t - 1.0f;
-    return 1.0f + (c + 1.0f) * u * u * u + c * u * u;
-}
 
 }  // namespace
 
@@ -62,7 +56,7 @@ void MilestoneMoment::on_frame() {
     float t = static_cast<float>(shown_for_);
     // Drops into place with a little overshoot, fading in, then holds and fades out.
     auto* rect = Banner->get_component<ih::Rect>();
-    if (rect) rect->position = rest_ - glm::vec2(0.0f, drop * (1.0f - ease_out_back(std::min(1.0f, t / pop_seconds))));
+    if (rect) rect->position = rest_ - glm::vec2(0.0f, drop * (1.0f - glm::backEaseOut(std::clamp(t / pop_seconds, 0.0f, 1.0f), 1.7f)));
     fade_.set(std::clamp(std::min(t / pop_seconds, (Seconds - t) / fade_seconds), 0.0f, 1.0f));
     if (t >= Seconds) {
         shown_for_ = -1.0;

@@ -54,13 +54,34 @@ void RaycastFromCamera::on_frame() {
 
 void RaycastFromCamera::hide_action_button() { ih::set_active_if_alive(ActionBtn, false); }
 
+// Every tag the look ray acts on, once: whether its button waits until no garbage is held, and
+// what a press does. Any other tag shows no button and does nothing.
+struct RaycastFromCamera::TagAction {
+    const char* tag;
+    bool only_empty_handed;
+    void (RaycastFromCamera::*press)();
+};
+
+const RaycastFromCamera::TagAction* RaycastFromCamera::action_for(const std::string& tag) {
+    static constexpr TagAction actions[] = {
+        {"BuyGym", false, &RaycastFromCamera::BuyGym},
+        {"ChangeName", false, &RaycastFromCamera::ChangeName},
+        {"SpawnEquip", false, &RaycastFromCamera::SpawnEquip},
+        {"Computer", false, &RaycastFromCamera::UseComputer},
+        {"PickGarbage", true, &RaycastFromCamera::PickGarbage},
+        {"ThrowGarbage", false, &RaycastFromCamera::ThrowGarbage},
+        {"Garbage", true, &RaycastFromCamera::CollectGarbage},
+    };
+    for (const TagAction& action : actions)
+        if (tag == action.tag) return &action;
+    return nullptr;
+}
+
 void RaycastFromCamera::HandleTheGame(std::string Tag, ih::ObjectRef Obj) {
     CurrentTag = Tag;
     CurrentObj = Obj;
-    bool garbage = Tag == "PickGarbage" || Tag == "Garbage";
-    bool always = Tag == "SpawnEquip" || Tag == "ChangeName" || Tag == "BuyGym" || Tag == "ThrowGarbage" ||
-                  Tag == "Computer";
-    if ((garbage && !IsPickingGarbage) || always) ih::set_active_if_alive(ActionBtn, true);
+    const TagAction* action = action_for(Tag);
+    if (action && !(action->only_empty_handed && IsPickingGarbage)) ih::set_active_if_alive(ActionBtn, true);
 }
 
 void RaycastFromCamera::OnActionClick() {
@@ -68,13 +89,7 @@ void RaycastFromCamera::OnActionClick() {
     // manager if there is one already; with none there is nothing to act on.
     if (!GM.alive() && GameManager::Instance) GM = GameManager::Instance->ref_as<GameManager>();
     if (!GM.alive()) return;
-    if (CurrentTag == "BuyGym") BuyGym();
-    else if (CurrentTag == "ChangeName") ChangeName();
-    else if (CurrentTag == "SpawnEquip") SpawnEquip();
-    else if (CurrentTag == "Computer") UseComputer();
-    else if (CurrentTag == "Garbage") start_sequence(CollectTheGarbage(CurrentObj));
-    else if (CurrentTag == "PickGarbage") PickGarbage();
-    else if (CurrentTag == "ThrowGarbage") ThrowGarbage();
+    if (const TagAction* action = action_for(CurrentTag)) (this->*action->press)();
 }
 
 void RaycastFromCamera::BuyGym() {
@@ -122,6 +137,8 @@ void RaycastFromCamera::UseComputer() {
     GM->BuyPanel->set_active(true);
     hide_action_button();
 }
+
+void RaycastFromCamera::CollectGarbage() { start_sequence(CollectTheGarbage(CurrentObj)); }
 
 ih::Sequence RaycastFromCamera::CollectTheGarbage(ih::ObjectRef CurrentTrash) {
     GM->GarbageFiller->set_active(true);

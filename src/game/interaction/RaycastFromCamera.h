@@ -32,12 +32,16 @@ public:
     bool has_game_manager() const { return GM.alive(); }
 
 private:
+    struct TagAction;
+    static const TagAction* action_for(const std::string& tag);
+
     ih::Sequence ManagerWait();
     ih::Sequence CollectTheGarbage(ih::ObjectRef CurrentTrash);
     void BuyGym();
     void ChangeName();
     void SpawnEquip();
     void UseComputer();
+    void CollectGarbage();
     void PickGarbage();
     void ThrowGarbage();
     void CompleteGarbage();

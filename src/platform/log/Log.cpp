@@ -8,6 +8,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/text/Utf8.h"
+
 namespace ih {
 
 const char* to_string(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
@@ -48,23 +50,6 @@ void Log::remove_sink(int id) {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at `i` (no overlongs, surrogates or values past
-// U+10FFFF), or 0.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    std::size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
-    if (n == 0 || c > 0xf4 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xc0) != 0x80) return 0;
-    unsigned char second = byte(i + 1);
-    if (c == 0xe0 && second < 0xa0) return 0;
-    if (c == 0xed && second >= 0xa0) return 0;
-    if (c == 0xf0 && second < 0x90) return 0;
-    if (c == 0xf4 && second >= 0x90) return 0;
-    return n;
-}
-
 bool plain(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
 
 // Hands `text` to `put` in pieces, plain runs as they are and the rest escaped.
@@ -74,7 +59,8 @@ void escape_into(std::string_view text, Put put) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
-        std::size_t n = c >= 0x80 ? utf8_length(text, i) : 0;
+        Utf8Char u = c >= 0x80 ? read_utf8(text, i) : Utf8Char{};
+        std::size_t n = c >= 0x80 && u.valid ? u.size : 0;
         bool c1 = n == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
         if (plain(c) || (n > 0 && !c1)) {
             i += n > 0 ? n : 1;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -230,6 +231,34 @@ struct FieldCodec<T> {
     }
     static void copy(const T& src, T& dst, const CopyMap&) { dst = src; }
     static Value value(const T& v) { return Value(v); }
+};
+
+// A closed set of names in data read as an enum once, when the scene loads, so no per-frame step
+// compares strings. The enum's table is found beside it by
+//   constexpr std::span<const EnumName<E>> enum_names(E);
+// its first entry is what an unknown name reads as (a typo in a scene still shows something).
+template <class E>
+struct EnumName {
+    const char* name;
+    E value;
+};
+
+template <class E>
+    requires std::is_enum_v<E> && requires(E e) { enum_names(e); }
+struct FieldCodec<E> {
+    static void load(E& out, const Json& j, LoadContext&) {
+        if (!j.is_string()) throw FieldError("expected a name, got " + json_kind(j));
+        const auto names = enum_names(E{});
+        out = names.front().value;
+        for (const EnumName<E>& n : names)
+            if (j.get_ref<const std::string&>() == n.name) out = n.value;
+    }
+    static void copy(const E& s, E& d, const CopyMap&) { d = s; }
+    static Value value(const E& v) {
+        for (const EnumName<E>& n : enum_names(E{}))
+            if (n.value == v) return Value(std::string(n.name));
+        return Value(std::string());
+    }
 };
 
 glm::vec2 load_vec2(const Json& j);

@@ -1,8 +1,9 @@
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/easing.hpp>
 
 #include "platform/scene/SceneObject.h"
 
@@ -24,19 +25,12 @@ float apply_ease(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
         case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
-        case Ease::OutCubic: {
-            float u = t - 1.0f;
-            return u * u * u + 1.0f;
-        }
-        case Ease::InOutSine: return -(std::cos(3.14159265f * t) - 1.0f) / 2.0f;
-        case Ease::OutBack: {
-            const float c1 = 1.70158f, c3 = c1 + 1.0f;
-            float u = t - 1.0f;
-            return 1.0f + c3 * u * u * u + c1 * u * u;
-        }
+        case Ease::InQuad: return glm::quadraticEaseIn(t);
+        case Ease::OutQuad: return glm::quadraticEaseOut(t);
+        case Ease::InOutQuad: return glm::quadraticEaseInOut(t);
+        case Ease::OutCubic: return glm::cubicEaseOut(t);
+        case Ease::InOutSine: return glm::sineEaseInOut(t);
+        case Ease::OutBack: return glm::backEaseOut(t);
     }
     return t;
 }

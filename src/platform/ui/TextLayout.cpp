@@ -1,5 +1,7 @@
 #include "platform/ui/TextLayout.h"
 
+#include "platform/text/Utf8.h"
+
 namespace ih {
 
 namespace {
@@ -72,28 +74,9 @@ std::vector<TextLine> layout_lines(const std::vector<TextRun>& runs, float max_w
 }
 
 unsigned next_code_point(std::string_view text, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned c = byte(i);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra == 0) {
-        ++i;
-        return c;
-    }
-    if (extra < 0 || i + extra >= text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    unsigned cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            i += k;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += 1 + extra;
-    return cp;
+    Utf8Char c = read_utf8(text, i);
+    i += c.size;
+    return c.code_point;
 }
 
 }  // namespace ih

@@ -5,6 +5,8 @@
 #include "platform/Engine.h"
 #include "platform/scene/EventList.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/visual/Mesh.h"
+#include "platform/visual/Motion.h"
 #include "support/TestSupport.h"
 
 namespace ih {
@@ -118,6 +120,7 @@ const std::vector<Broken> broken_files = {
     {"IntegerOutOfRange", with_a(R"({"type": "Probe", "count": 3000000000})"), {"A: field \"Probe.count\": ", "range"}},
     {"IntegerBeyondSixtyFourBits", with_a(R"({"type": "Probe", "count": 18446744073709551615})"), {"A: field \"Probe.count\": ", "range"}},
     {"FloatOutOfRange", with_a(R"({"type": "Camera", "fov": 1e39})"), {"A: field \"Camera.fov\": ", "range"}},
+    {"NameNotAString", with_a(R"({"type": "Mesh", "shape": 3})"), {"A: field \"Mesh.shape\": expected a name, got an integer"}},
     {"ShortVector", with_a(R"({"type": "Rect", "size": [1, 2, 3]})"), {"A: field \"Rect.size\": expected an array of 2"}},
     {"EnabledNotBoolean", with_a(R"({"type": "Probe", "enabled": "yes"})"), {"A: field \"Probe.enabled\""}},
     {"Layer32", R"({"objects": [{"name": "A", "layer": 32}]})", {"A: field \"layer\": must be an integer from 0 to 31"}},
@@ -246,6 +249,21 @@ TEST_F(SceneFile, PrototypesMergeComponentsByTypeAndChildrenByName) {
     EXPECT_EQ(types(rack), (std::vector<std::string>{"Mesh", "Probe", "Crate", "Crate"}));
     EXPECT_EQ(rack.get_component<Probe>()->count, 3);
     EXPECT_EQ(names(rack), (std::vector<std::string>{"Seat", "Screen", "Bell", "Plate"}));
+}
+
+TEST_F(SceneFile, NamesFromAClosedSetAreReadOnceAndAnUnknownOneReadsAsTheFirst) {
+    auto b = build(R"({"objects": [
+      {"name": "Floor", "components": [{"type": "Mesh", "shape": "plane", "pattern": "planks"}]},
+      {"name": "Typo", "components": [{"type": "Mesh", "shape": "cylindr", "pattern": "tile"}, {"type": "Motion", "clip": "pedal"}]}
+    ]})");
+    const Mesh& floor = *b->roots[0]->get_component<Mesh>();
+    EXPECT_EQ(floor.shape, MeshShape::Plane);
+    EXPECT_EQ(floor.pattern, MeshPattern::Planks);
+    EXPECT_EQ(value_text(floor.type().field("shape")->value(floor)), "plane") << "scenarios read the name back";
+    const Mesh& typo = *b->roots[1]->get_component<Mesh>();
+    EXPECT_EQ(typo.shape, MeshShape::Box) << "a typo still shows where the thing is";
+    EXPECT_EQ(typo.pattern, MeshPattern::None);
+    EXPECT_EQ(b->roots[1]->get_component<Motion>()->clip, MotionClip::Pedal);
 }
 
 TEST_F(SceneFile, RelativeAndTemplateReferences) {
