@@ -6,7 +6,8 @@ PREFIX ?= $(HOME)/.local
 # make fuzz runs every fuzz target this long (seconds); CI runs a one-minute round.
 FUZZ_SECONDS ?= 1800
 
-.PHONY: play install test bench deps build-release build-debug sanitize fuzz build-arm64 test-arm64 clean
+.PHONY: play install test bench deps build-release build-debug sanitize fuzz build-arm64 test-arm64 \
+	web-deps build-web-headless test-web clean
 
 play: build-release
 	./build/release/ironhouse $(ARGS)
@@ -45,6 +46,17 @@ build-arm64:
 
 test-arm64: build-arm64 build-debug
 	ctest --preset arm64 -j $(JOBS)
+
+# The phone's build: the game as WebAssembly. Its headless runner plays the scenarios under node.
+web-deps:
+	@JOBS=$(JOBS) bash scripts/install-deps --web
+
+build-web-headless: web-deps build-debug
+	cmake --preset web-headless
+	cmake --build --preset web-headless -j $(JOBS)
+
+test-web: build-web-headless
+	ctest --preset web-headless -j $(JOBS)
 
 deps:
 	@bash scripts/install-deps

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/text/ReadNumber.h"
 
 namespace ih {
 
@@ -21,8 +24,13 @@ namespace {
 template <class T>
 bool parse_number(std::string_view text, T& out) {
     if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    const char* last = text.data() + text.size();
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = read_real(text.data(), last, out);
+    else
+        r = std::from_chars(text.data(), last, out);
+    return r.ec == std::errc() && r.ptr == last;
 }
 
 bool parse_seconds(std::string_view text, double& out) {

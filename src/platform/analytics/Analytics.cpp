@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace ih {
 
@@ -27,7 +28,11 @@ const char* to_string(DependencyStatus status) {
 void Analytics::check_dependencies(std::function<void(DependencyStatus)> done) {
     DependencyStatus status = status_to_report;
     // Our service needs nothing installed; the check only has to complete off the main thread.
-    checks_.emplace_back([status, done = std::move(done)] { done(status); });
+    try {
+        checks_.emplace_back([status, done] { done(status); });
+    } catch (const std::system_error&) {
+        done(status);  // a build without threads (the page) checks at once
+    }
 }
 
 void Analytics::log_event(const std::string& name) { append({name, std::nullopt, 0.0}); }

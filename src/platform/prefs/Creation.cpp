@@ -11,6 +11,28 @@
 
 namespace ih::prefs {
 
+namespace {
+
+// Moves the finished store to its name unless a store is there already.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+    int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (rc == 0 || errno != EINVAL) return rc;
+    // a filesystem without no-replace renames
+    return ::link(from.c_str(), to.c_str()) == 0 ? ::unlink(from.c_str()) : -1;
+#else
+    // The browser's file system has neither: claim the name, then move over the claim. The page
+    // is single-threaded and makes its files durable only after this returns, so no one sees
+    // the empty claim.
+    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return -1;
+    ::close(fd);
+    return std::rename(from.c_str(), to.c_str());
+#endif
+}
+
+}  // namespace
+
 bool create_store(const std::filesystem::path& real, const std::filesystem::path& shown, bool replace) {
     require_writable_folder(real, shown, false);
     const std::filesystem::path building = real.string() + ".new";
@@ -37,10 +59,7 @@ bool create_store(const std::filesystem::path& real, const std::filesystem::path
     // A log or journal left beside the final name belongs to no store now; SQLite would apply
     // it to the new one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((real.string() + suffix).c_str());
-    int rc = replace ? std::rename(building.c_str(), real.c_str())
-                     : ::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, real.c_str(), RENAME_NOREPLACE);
-    if (rc != 0 && !replace && errno == EINVAL)  // a filesystem without no-replace renames
-        rc = ::link(building.c_str(), real.c_str()) == 0 ? ::unlink(building.c_str()) : -1;
+    int rc = replace ? std::rename(building.c_str(), real.c_str()) : rename_no_replace(building, real);
     if (rc != 0) {
         int err = errno;
         ::unlink(building.c_str());

@@ -16,10 +16,10 @@
 //   4. on_frame per frame, on_physics_step per 0.02 s of scaled time, on_trigger_enter/leave after
 //      each physics step, and on_remove when the object is removed (after on_deactivate).
 // Only enabled components on objects active in the hierarchy get hooks 2-4 (on_remove aside).
-#include <coroutine>
 #include <string>
 
 #include "platform/scene/Handle.h"
+#include "platform/time/Coroutine.h"
 
 namespace ih {
 

@@ -11,10 +11,11 @@
 // A wait of 0 (and next_frame) resumes in the next frame, never the same one. A sequence lives
 // until it ends or its owner's object is removed; then its frame is destroyed without resuming,
 // so locals must not touch the owner in their destructors.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/time/Coroutine.h"
 
 namespace ih {
 
@@ -34,17 +35,17 @@ public:
         Engine* engine = nullptr;
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(co::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         // Kept for the scheduler to rethrow, so a sequence's failure (a save that cannot be
         // written) stops the game with its message instead of aborting it.
         std::exception_ptr error;
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/runner/scenario/ScenarioWords.h"
+#include "platform/text/ReadNumber.h"
 
 namespace ih {
 
@@ -142,7 +143,7 @@ double ScenarioCommand::number(const std::string& text, const std::string& where
         r = std::from_chars(begin, end, whole);
         value = static_cast<double>(whole);
     } else {
-        r = std::from_chars(begin, end, value);
+        r = read_real(begin, end, value);
     }
     bool ok = !text.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(value) && value >= numbers.low &&
               value <= numbers.high;
