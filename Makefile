@@ -7,7 +7,7 @@ PREFIX ?= $(HOME)/.local
 FUZZ_SECONDS ?= 1800
 
 .PHONY: play install test bench deps build-release build-debug sanitize fuzz build-arm64 test-arm64 \
-	web-deps build-web-headless test-web clean
+	web-deps build-web-headless test-web web play-web clean
 
 play: build-release
 	./build/release/ironhouse $(ARGS)
@@ -57,6 +57,15 @@ build-web-headless: web-deps build-debug
 
 test-web: build-web-headless
 	ctest --preset web-headless -j $(JOBS)
+
+# The page, in build/web/page: any static web server can serve that folder.
+web: web-deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# Serves the page on 127.0.0.1:8080 (HOST=0.0.0.0: to a phone on the same network; PORT=N).
+play-web: web
+	python3 scripts/serve-web build/web/page
 
 deps:
 	@bash scripts/install-deps

@@ -17,6 +17,9 @@ void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {
 // SDL moves on to the next driver. SDL loads the library by itself; loaded first, it gets a
 // handler that drops those lines (what failed reaches the log through SDL's own error).
 void* quiet_alsa() {
+#ifdef __EMSCRIPTEN__
+    return nullptr;  // the page's sound is the browser's Web Audio
+#endif
     void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return nullptr;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

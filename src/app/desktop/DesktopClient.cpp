@@ -217,28 +217,38 @@ bool DesktopClient::write_screenshot_now() {
 
 // [SECTION] free play
 int DesktopClient::run() {
+    if (int status = start()) return status;
+    return play_loaded();
+}
+
+int DesktopClient::start() {
     auto loading_screen = [this] {
         composer_->draw_loading();
         platform_->window().swap();
         composer_->take_loading_drawn();
     };
-    if (int status = load_first_scene(engine(), options_, script_ != nullptr, loading_screen)) return status;
-    return play_loaded();
+    int status = load_first_scene(engine(), options_, script_ != nullptr, loading_screen);
+    last_frame_start_ = now();
+    return status;
 }
 
 int DesktopClient::play_loaded() {
     last_frame_start_ = now();
     if (script_) return run_script();
-    while (lifecycle() != Lifecycle::Closing) {
-        if (lifecycle() == Lifecycle::Paused) {
-            // Time and sound stand still; wake for the events that bring the game back.
-            SDL_Event e;
-            if (platform_->wait(e, 250)) handle_event(e);
-            continue;
-        }
-        one_frame();
+    while (loop_turn()) {
     }
     return exit_status_;
+}
+
+bool DesktopClient::loop_turn() {
+    if (lifecycle() == Lifecycle::Paused) {
+        // Time and sound stand still; wake for the events that bring the game back.
+        SDL_Event e;
+        if (platform_->wait(e, paused_wait_ms_)) handle_event(e);
+    } else if (lifecycle() == Lifecycle::Running) {
+        one_frame();
+    }
+    return lifecycle() != Lifecycle::Closing;
 }
 
 void DesktopClient::one_frame() {
@@ -280,6 +290,7 @@ void DesktopClient::scripted_frame(double seconds) {
     // slow for that plays on slower rather than hurrying to catch up.
     script_clock_ += seconds;
     double now = this->now();
+    if (!script_waits_) return;
     if (script_clock_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(script_clock_ - now));
     else if (now - script_clock_ > 0.25) script_clock_ = now;
 }

@@ -24,7 +24,7 @@ class Log;
 class SdlPlatform;
 struct ScenarioScript;
 
-class DesktopClient final : public FrontEnd {
+class DesktopClient : public FrontEnd {
 public:
     // `script`: run it at play speed instead of free play (null: free play). Opens the window.
     DesktopClient(const Options& options, Engine& engine, const ScenarioScript* script);
@@ -34,6 +34,13 @@ public:
     // Plays the scene already in the engine, as run() does after loading it (benchmarks warm a
     // gym up headless first), until the player quits or --after has passed.
     int play_loaded();
+    // run() one turn at a time, for a loop the client does not own (the browser's frame
+    // callback): start() loads the first scene (a status other than 0 ends the run there), each
+    // loop_turn() runs a frame or, paused, takes the events that bring the game back; false once
+    // the run is over, with exit_status().
+    int start();
+    bool loop_turn();
+    int exit_status() const { return exit_status_; }
 
     void open_surface(glm::ivec2 size, bool fullscreen) override;
     void poll_events(double seconds) override;
@@ -44,6 +51,12 @@ public:
     void play_sounds(const std::vector<std::string>& names, float volume) override;
     bool open_address(const std::string& url) override;
     Lifecycle lifecycle() const override;
+
+protected:
+    // How long a paused turn waits for events; 0 where the loop may not block.
+    int paused_wait_ms_ = 250;
+    // Whether a script's frames wait for the clock; a page that may not block plays them at once.
+    bool script_waits_ = true;
 
 private:
     void one_frame();

@@ -20,6 +20,9 @@ namespace {
 // one goes up as one channel, read back as white with the coverage as alpha, as before.
 // `create` is the backend's call that makes the font texture (and, at start, its shaders).
 bool with_one_channel_atlas(bool (*create)()) {
+#ifdef __EMSCRIPTEN__
+    return create();  // WebGL has no texture swizzles: the page takes the four-channel copy
+#endif
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     unsigned char* coverage = nullptr;
     int width = 0, height = 0;

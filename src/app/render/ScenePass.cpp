@@ -133,7 +133,9 @@ void ScenePass::make_patterns() {
     // Every level made here, each half the one before: the driver's own mipmapping of an array
     // costs a software renderer several times the drawing of the pictures.
     std::vector<std::future<std::vector<uint8_t>>> drawn;
-    for (int layer = 0; layer < layers; ++layer) drawn.push_back(std::async(std::launch::async, pattern_pixels, layer, size));
+    // Side by side where threads can start; one after another where they cannot (the page).
+    for (int layer = 0; layer < layers; ++layer)
+        drawn.push_back(std::async(std::launch::async | std::launch::deferred, pattern_pixels, layer, size));
     std::vector<std::vector<uint8_t>> level;
     for (auto& f : drawn) level.push_back(f.get());
     const int levels = std::bit_width(static_cast<unsigned>(size));

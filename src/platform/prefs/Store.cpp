@@ -178,6 +178,8 @@ void Store::Batch::commit() {
     if (store_.state_->batch_depth == 1) store_.state_->finish_transaction();
 }
 
+void Store::on_commit(std::function<void()> hook) { state_->committed = std::move(hook); }
+
 std::vector<Store::Entry> Store::entries() const {
     std::vector<Entry> out;
     out.reserve(state_->ints.size() + state_->strings.size());

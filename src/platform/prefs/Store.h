@@ -4,6 +4,7 @@
 // reads come from memory. Not thread-safe: use one Store from one thread.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,9 @@ public:
     // Every stored value, sorted by key (bytewise), an int before a string of the same key.
     std::vector<Entry> entries() const;
     const std::filesystem::path& path() const;
+    // Runs after every commit that reached the file, for a front end whose files live in memory
+    // until it copies them out (the page: to the browser's storage).
+    void on_commit(std::function<void()> hook);
 
     // What marks a file as ours: SQLite's application id and the layout version in user_version.
     static constexpr int32_t application_id = 0x49726f6e;  // "Iron"

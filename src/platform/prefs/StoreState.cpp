@@ -60,6 +60,7 @@ void Store::State::finish_transaction() {
     if (!run(commit.get())) abort_and_throw();
     in_transaction = false;
     undo.clear();
+    if (committed) committed();
 }
 
 }  // namespace ih

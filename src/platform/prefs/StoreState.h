@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -38,6 +39,7 @@ struct Store::State {
         std::optional<std::string> string_before;
     };
     bool in_transaction = false;
+    std::function<void()> committed;  // Store::on_commit
     std::vector<Undo> undo;
     int batch_depth = 0;
     std::string action;  // the outermost batch's, for the failure message

@@ -1,0 +1,77 @@
+#include "app/web/WebClient.h"
+
+#include <emscripten.h>
+
+#include <exception>
+#include <iostream>
+
+#include "app/runner/scenario/Scenario.h"
+#include "platform/Engine.h"
+#include "platform/log/Log.h"
+
+namespace ih {
+
+WebClient::WebClient(const Options& options, Engine& engine, const ScenarioScript* script)
+    : DesktopClient(options, engine, script) {
+    paused_wait_ms_ = 0;
+    script_waits_ = false;
+}
+
+// requestAnimationFrame already keeps to the display.
+void WebClient::pace(double) {}
+
+void report_exit(int status) {
+    EM_ASM({ if (typeof document !== "undefined") document.title = "ironhouse: exit " + $0; }, status);
+}
+
+namespace {
+
+// What the browser's frame callback keeps between frames: run_program's own locals are gone
+// once it hands the loop over.
+struct PageRun {
+    Options options;
+    Engine* engine = nullptr;
+    WebClient* client = nullptr;
+};
+
+void page_frame(void* data) {
+    auto* run = static_cast<PageRun*>(data);
+    int status = -1;
+    try {
+        if (!run->client->loop_turn()) status = run->client->exit_status();
+    } catch (const std::exception& e) {
+        // A failed save or a broken scene ends the run as on the desktop.
+        std::cerr << "ironhouse: " << one_line(e.what()) << '\n';
+        status = 2;
+    }
+    if (status < 0) return;
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.ironhouseSync && Module.ironhouseSync(); });
+    report_exit(status);
+}
+
+}  // namespace
+
+int run_page(const Options& given, Engine& engine, const ScenarioScript* script) {
+    // Every committed transaction is copied to the browser's storage before the next frame.
+    engine.store().on_commit([] { EM_ASM({ Module.ironhouseSync && Module.ironhouseSync(); }); });
+    Options options = given;
+    options.opengl_es = true;  // WebGL2
+    if (options.window_width == 0) {
+        // The canvas fills the page, in CSS pixels; the drawing buffer is at the device's ratio.
+        options.window_width = EM_ASM_INT({ return window.innerWidth; });
+        options.window_height = EM_ASM_INT({ return window.innerHeight; });
+    }
+    if (script) {
+        WebClient client(options, engine, script);
+        return client.run();
+    }
+    auto* run = new PageRun{options, &engine, nullptr};
+    run->client = new WebClient(run->options, engine, nullptr);
+    if (int status = run->client->start()) return status;
+    // Never returns: the browser calls page_frame at its display's rate from here on.
+    emscripten_set_main_loop_arg(page_frame, run, 0, 1);
+    return 0;
+}
+
+}  // namespace ih

@@ -1,0 +1,26 @@
+#pragma once
+// The browser's front end: the desktop client on SDL's browser back end (the canvas, its touch
+// and key events, Web Audio, WebGL2 as OpenGL ES 3.0), with what a page does its own way: the
+// browser's frame callback drives the frames, addresses open in a new tab (web/Browser.cpp),
+// and the save lives
+// in the browser's storage (IndexedDB), copied out after every committed store transaction.
+#include "app/desktop/DesktopClient.h"
+
+namespace ih {
+
+class WebClient final : public DesktopClient {
+public:
+    WebClient(const Options& options, Engine& engine, const ScenarioScript* script);
+
+    void pace(double frame_start) override;
+};
+
+// The page's run: a script plays to its end at once (the page cannot wait between frames);
+// free play hands the frames to the browser and does not return. Takes the place of
+// run_desktop in run_program.
+int run_page(const Options& options, Engine& engine, const ScenarioScript* script);
+
+// Tells the page the run is over: the title becomes "ironhouse: exit N".
+void report_exit(int status);
+
+}  // namespace ih

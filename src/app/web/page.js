@@ -1,0 +1,36 @@
+// The page's side of the game, run before the program starts: the command line from the
+// address (index.html?args=--scene%20gym), and the save folder /save on the browser's storage
+// (IndexedDB), read in before the game starts and copied back after every committed store
+// transaction, when the tab is hidden and when the page goes.
+(function () {
+  var args = new URLSearchParams(location.search).get("args");
+  Module.arguments = args ? args.trim().split(/\s+/).filter(function (a) { return a.length > 0; }) : [];
+  Module.canvas = document.getElementById("canvas");
+
+  var syncing = false;
+  var again = false;
+  Module.ironhouseSync = function () {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.error("ironhouse: the save could not be written to this browser's storage: " + err);
+      if (again) { again = false; Module.ironhouseSync(); }
+    });
+  };
+  document.addEventListener("visibilitychange", function () {
+    if (document.visibilityState === "hidden") Module.ironhouseSync();
+  });
+  window.addEventListener("pagehide", function () { Module.ironhouseSync(); });
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir("/save");
+    FS.mount(IDBFS, {}, "/save");
+    addRunDependency("save");
+    FS.syncfs(true, function (err) {
+      if (err) console.error("ironhouse: the save could not be read from this browser's storage: " + err);
+      removeRunDependency("save");
+    });
+  });
+})();
