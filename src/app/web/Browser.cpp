@@ -4,11 +4,13 @@
 
 namespace ih {
 
-// The page's way: a new tab of the browser the game runs in. A blocked pop-up still counts as
-// asked, as a desktop browser that opens behind the game does.
-bool spawn_browser(const std::string& url) {
+// The page's way: a new tab of the browser the game runs in. The browser says nothing back (a
+// blocked pop-up looks the same), so an address asked for counts as opened.
+bool Browser::open(const std::string& url) {
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
     return true;
 }
+
+std::vector<std::string> Browser::take_failures() { return {}; }
 
 }  // namespace ih
