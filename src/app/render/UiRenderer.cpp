@@ -46,9 +46,9 @@ void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min
     float total = line_h * static_cast<float>(lines.size());
     float y = 0.5f * (box_min.y + box_max.y) - 0.5f * total + (line_h - px) * 0.5f;
     for (auto& line : lines) {
-        float x = text.align == "left"    ? box_min.x
-                  : text.align == "right" ? box_max.x - line.width
-                                          : 0.5f * (box_min.x + box_max.x - line.width);
+        float x = text.align == TextAlign::Left    ? box_min.x
+                  : text.align == TextAlign::Right ? box_max.x - line.width
+                                           : 0.5f * (box_min.x + box_max.x - line.width);
         for (auto& run : line.runs) {
             list.AddText(font, px, ImVec2(std::round(x), std::round(y)), to_imgui(run.color), run.text.data(),
                          run.text.data() + run.text.size());

@@ -91,7 +91,7 @@ void WorldTextRenderer::draw(const std::vector<WorldTextItem>& items, const Font
         float line_h = font->FontSize;
         float top = 0.5f * line_h * static_cast<float>(lines.size());
         for (size_t l = 0; l < lines.size(); ++l) {
-            float x = text.align == "left" ? 0.0f : text.align == "right" ? -lines[l].width : -0.5f * lines[l].width;
+            float x = text.align == TextAlign::Left ? 0.0f : text.align == TextAlign::Right ? -lines[l].width : -0.5f * lines[l].width;
             float y = static_cast<float>(l) * line_h;
             for (auto& run : lines[l].runs) {
                 for (size_t i = 0; i < run.text.size();) {

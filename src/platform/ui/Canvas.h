@@ -3,6 +3,8 @@
 // screen's smaller side is 1080, see UiLayout.h), y down, and drawn in hierarchy order over the
 // 3D view. Fields set by the scene: "order" (higher draws on top), "below_banner" (the canvas
 // starts under the top advertising banner while one shows). The UI model knows while it shows.
+#include <cstdint>
+
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -62,6 +64,11 @@ public:
     ObjectRef picture;
 };
 
+enum class TextAlign : uint8_t { Center, Left, Right };
+inline constexpr EnumName<TextAlign> text_aligns[] = {
+    {"center", TextAlign::Center}, {"left", TextAlign::Left}, {"right", TextAlign::Right}};
+constexpr std::span<const EnumName<TextAlign>> enum_names(TextAlign) { return text_aligns; }
+
 // A text label; the text understands colour markup (<color=Red>..</color>, <color=#RRGGBB>).
 // Fields: "text", "color", "size" (reference pixels, drawn never below the readable minimum),
 // "align" (left, center, right). Text wraps at spaces inside its box.
@@ -82,7 +89,7 @@ public:
     std::string text;
     Color color{0, 0, 0, 1};
     float size = 36.0f;
-    std::string align = "center";
+    TextAlign align = TextAlign::Center;
     float max_width = 0.0f;
 };
 
