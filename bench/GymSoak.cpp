@@ -14,6 +14,7 @@
 #include "GymScene.h"
 #include "app/runner/scenario/Scenario.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogFile.h"
 
 namespace {
 

@@ -17,6 +17,7 @@ Engine::Engine(EngineConfig config)
     device_.offline_forced = config_.offline;
     ads_.fill = config_.ads_fill;
     if (config_.asset_dir.empty()) config_.asset_dir = IRONHOUSE_ASSET_DIR;
+    if (config_.console) log_.add_sink(std::move(config_.console));
     if (config_.data_dir.empty()) {
         store_ = Store::open(":memory:");
         analytics_ = std::make_unique<Analytics>();
@@ -26,7 +27,8 @@ Engine::Engine(EngineConfig config)
             throw StoreError("the data folder '" + config_.data_dir.string() +
                              "' is in use by another running copy of the game; close that copy first");
         store_ = Store::open(config_.data_dir / "prefs.sqlite");
-        analytics_ = std::make_unique<Analytics>(config_.data_dir / "analytics.jsonl");
+        analytics_ = std::make_unique<Analytics>(config_.data_dir / "analytics.jsonl",
+                                                 [this](const std::string& why) { notices_.say(why); });
     }
     register_platform_types(types_);
     install_platform_systems(*this);

@@ -26,6 +26,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Input.h"
 #include "platform/log/Log.h"
+#include "platform/log/Notices.h"
 #include "platform/prefs/SaveLock.h"
 #include "platform/prefs/Store.h"
 #include "platform/scene/LoadingScreen.h"
@@ -51,6 +52,8 @@ struct EngineConfig {
     // How this platform keeps a second running copy off the save in data_dir; empty: the
     // desktop's FolderLock.
     std::function<std::unique_ptr<SaveLock>()> save_lock;
+    // On the log before any file is opened (the console), so what opening them says is heard.
+    Log::Sink console;
 };
 
 class Engine {
@@ -63,6 +66,8 @@ public:
 
     // ---- services ----
     Log& log() { return log_; }
+    // Trouble with this machine's files, said once on the log and kept for the window.
+    Notices& notices() { return notices_; }
     Device& device() { return device_; }
     Input& input() { return input_; }
     Store& store() { return *store_; }
@@ -207,6 +212,7 @@ private:
 
     EngineConfig config_;
     Log log_;
+    Notices notices_{log_};
     Device device_;
     Input input_;
     std::unique_ptr<SaveLock> save_lock_;  // before the store, so it is let go only after the store closed

@@ -54,7 +54,7 @@ DesktopClient::DesktopClient(const Options& options, Engine& engine, const Scena
     : FrontEnd(engine), options_(options), test_input_(options), script_(script) {
     test_mode_ = options.after >= 0.0;
     settings_file_ = (options.config_dir.empty() ? engine.config().data_dir : options.config_dir) / "settings.json";
-    settings_ = load_settings(settings_file_, engine.log());
+    settings_ = load_settings(settings_file_, engine.notices());
     saved_settings_ = settings_;
     applied_quality_setting_ = settings_.quality;
     std::error_code ec;
@@ -75,7 +75,7 @@ DesktopClient::DesktopClient(const Options& options, Engine& engine, const Scena
 
 void DesktopClient::open_surface(glm::ivec2 size, bool fullscreen) {
     StartupTimes::mark("program");
-    platform_ = std::make_unique<SdlPlatform>("Ironhouse", size, fullscreen, options_.opengl_es);
+    platform_ = std::make_unique<SdlPlatform>("Ironhouse", size, fullscreen, options_.opengl_es, options_.window_width > 0);
     engine().log().info("Drawing with " + platform_->window().gl_description());
     DesktopInput::Listener listener;
     listener.settings_changed = [this] { settings_changed(); };
@@ -105,7 +105,7 @@ DesktopClient::~DesktopClient() {
 
 // [SECTION] settings and pausing
 void DesktopClient::save_settings_now() {
-    if (save_settings(settings_file_, settings_, engine().log())) saved_settings_ = settings_;
+    if (save_settings(settings_file_, settings_, engine().notices())) saved_settings_ = settings_;
 }
 
 RenderQuality DesktopClient::quality_for(Log& log) {

@@ -128,6 +128,13 @@ void FrameComposer::draw() {
     if (full_screen_ad)
         draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu.is_open() ? std::nullopt : o.hover, o.real_seconds);
     if (menu.is_open()) menu.draw(list, imgui_->fonts(), size, settings, o.hover);
+    for (std::string& text : engine_.notices().take_new()) notices_.push_back({std::move(text), o.real_seconds + 15.0});
+    std::erase_if(notices_, [&o](const ShownNotice& n) { return n.until < o.real_seconds; });
+    if (!notices_.empty()) {
+        std::vector<std::string> lines;
+        for (const ShownNotice& n : notices_) lines.push_back(n.text);
+        draw_notices(list, imgui_->fonts(), size, lines);
+    }
     imgui_->end();
     draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }

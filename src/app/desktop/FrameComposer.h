@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/desktop/AdOverlay.h"
@@ -93,6 +94,11 @@ private:
     double next_step_search_ = -1.0;  // real seconds of the last search that found none
     double draw_seconds_ = 0.0;
     bool loading_drawn_ = false;
+    struct ShownNotice {
+        std::string text;
+        double until;  // real seconds
+    };
+    std::vector<ShownNotice> notices_;  // trouble with this machine's files, shown for a while
 };
 
 }  // namespace ih

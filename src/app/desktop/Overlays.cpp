@@ -7,6 +7,7 @@
 
 #include "app/render/Fonts.h"
 #include "platform/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 
@@ -55,6 +56,29 @@ void draw_loading_screen(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen
     list.AddRectFilled(lo, hi, IM_COL32(255, 255, 255, 40), bar_h * 0.5f);
     float p = std::clamp(progress, 0.0f, 1.0f);
     if (p > 0) list.AddRectFilled(lo, ImVec2(lo.x + std::max(bar_h, bar_w * p), hi.y), IM_COL32(250, 190, 60, 255), bar_h * 0.5f);
+}
+
+void draw_notices(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = unit_of(screen);
+    float size = std::max(14.0f, 30 * u), pad = 16 * u, gap = 8 * u, wrap = w - 4 * pad;
+    ImFont* font = fonts.pick(size);
+    std::vector<std::pair<std::string, float>> shown;  // newest first, as many as fit
+    float total = 0.0f;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        std::string text = fonts.drawable(one_line(*it));
+        float tall = font->CalcTextSizeA(size, 1e30f, wrap, text.c_str()).y;
+        float more = (shown.empty() ? 0.0f : gap) + tall;
+        if (!shown.empty() && total + more > h / 3) break;
+        total += more;
+        shown.emplace_back(std::move(text), tall);
+    }
+    float y = h - 2 * pad - total;
+    list.AddRectFilled(ImVec2(pad, y - pad), ImVec2(w - pad, h - pad), IM_COL32(120, 24, 24, 230), 10 * u);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        list.AddText(font, size, ImVec2(2 * pad, y), IM_COL32(255, 255, 255, 255), it->first.c_str(), nullptr, wrap);
+        y += it->second + gap;
+    }
 }
 
 ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<ScreenBox>& taken) {

@@ -39,6 +39,10 @@ ScreenBox touch_menu_button(glm::ivec2 screen, float top = 0.0f, const std::vect
 // `boxes`, emptied first.
 void shown_ui_boxes(const Engine& engine, const UiFrame& frame, std::vector<ScreenBox>& boxes);
 
+// Trouble with this machine's files (see Notices), newest last, in a strip at the bottom of the
+// screen over everything else: wrapped to the screen's width, never more than a third of it tall.
+void draw_notices(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const std::vector<std::string>& lines);
+
 void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const HudState& hud, const ScreenBox& menu_button);
 
 }  // namespace ih

@@ -2,12 +2,12 @@
 
 namespace ih {
 
-SdlPlatform::SdlPlatform(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only) {
+SdlPlatform::SdlPlatform(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only, bool refuse_too_large) {
     // Touch comes in as touch only: the joystick must not also be a mouse drag.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    window_ = std::make_unique<Window>(title, size, fullscreen, es_only);
+    window_ = std::make_unique<Window>(title, size, fullscreen, es_only, refuse_too_large);
     SDL_DisableScreenSaver();
     SDL_StopTextInput();  // SDL starts with text input on; the game asks for it when it shows a keyboard
 }

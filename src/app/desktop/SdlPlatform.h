@@ -15,7 +15,7 @@ namespace ih {
 class SdlPlatform {
 public:
     // Opens the window (see Window); throws std::runtime_error saying what SDL could not do.
-    SdlPlatform(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only);
+    SdlPlatform(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only, bool refuse_too_large = false);
 
     Window& window() { return *window_; }
     const Window& window() const { return *window_; }

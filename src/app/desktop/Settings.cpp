@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/files/SideFile.h"
 #include "platform/log/Log.h"
+#include "platform/log/Notices.h"
 
 namespace ih {
 
@@ -132,41 +132,53 @@ std::string settings_to_json(const Settings& s) {
     return j.dump(2) + "\n";
 }
 
-Settings load_settings(const std::filesystem::path& file, Log& log) {
+Settings load_settings(const std::filesystem::path& file, Notices& notices) {
+    SideFile side(file, "the settings file");
+    // Far more than any settings file holds: a bigger one is damaged, and is not read whole.
+    constexpr std::uintmax_t max_bytes = 1u << 20;
+    std::optional<std::string> text = side.read_whole(max_bytes);
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    if (!text && !side.too_large()) {
+        // Missing (defaults, quietly), or something that is no file: left where it is.
+        if (!side.trouble().empty()) notices.say(side.trouble() + "; the game plays with the default settings");
+        return {};
+    }
     try {
-        if (!in) throw std::runtime_error("it cannot be read");
-        return settings_from_json(text.str());
+        if (!text) throw std::runtime_error("it is larger than 1 MB");
+        return settings_from_json(*text);
     } catch (const std::exception& e) {
         auto kept = file;
         kept += ".broken";
         std::filesystem::rename(file, kept, ec);
-        log.error("Settings: " + file.string() + " is broken (" + e.what() + "); using the defaults" +
-                  (ec ? std::string() : ", the old file is kept as " + kept.string()));
+        notices.say("Settings: " + file.string() + " is broken (" + e.what() + "); using the defaults" +
+                    (ec ? std::string() : ", the old file is kept as " + kept.string()));
         return {};
     }
 }
 
-bool save_settings(const std::filesystem::path& file, const Settings& s, Log& log) {
+bool save_settings(const std::filesystem::path& file, const Settings& s, Notices& notices) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_type type = fs::status(file, ec).type();
+    if (type == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(file, ec))) type = fs::file_type::symlink;
+    if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+        notices.say("the settings file '" + file.string() + "' is not a regular file; the settings are not saved");
+        return false;
+    }
     auto temp = file;
     temp += ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << settings_to_json(s);
-        out.flush();
-        if (!out) {
-            log.error("Settings: cannot write " + temp.string());
-            return false;
-        }
+    fs::remove(temp, ec);  // a leftover, whatever it is (a FIFO would hang a plain open)
+    SideFile out(temp, "the settings file");
+    if (!out.open_for_append() || !out.append(settings_to_json(s))) {
+        notices.say(out.trouble() + "; the settings are not saved");
+        out.close();
+        fs::remove(temp, ec);
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
+    out.close();
+    fs::rename(temp, file, ec);
     if (ec) {
-        log.error("Settings: cannot replace " + file.string() + ": " + ec.message());
+        notices.say("Settings: cannot replace " + file.string() + ": " + ec.message());
         return false;
     }
     return true;

@@ -10,7 +10,7 @@
 
 namespace ih {
 
-class Log;
+class Notices;
 
 enum class FrameRateCap { Fps30, Fps60, Display };
 // The 3D view's quality tier; Auto takes Low on a software renderer and High on a GPU.
@@ -47,14 +47,17 @@ std::optional<GraphicsQuality> quality_from_string(const std::string& word);
 // The tier the setting draws with where Auto stands for `auto_tier`.
 QualityTier tier_for(GraphicsQuality quality, QualityTier auto_tier);
 
-// Reads the file; a missing file gives the defaults quietly, a broken one the defaults with an
-// error line on `log` naming the file and what is wrong (the file is renamed, not lost).
-Settings load_settings(const std::filesystem::path& file, Log& log);
+// Reads the file; a missing file gives the defaults quietly, a broken one (or one over 1 MB) the
+// defaults with one notice naming the file and what is wrong (the file is renamed, not lost).
+// A FIFO, a folder or a dangling link in its place is never waited on: it is named in a
+// notice, left alone, and the defaults are used.
+Settings load_settings(const std::filesystem::path& file, Notices& notices);
 // Parses JSON text; throws std::runtime_error saying which key is wrong. Missing keys keep
 // their defaults; values out of range are clamped.
 Settings settings_from_json(const std::string& text);
 std::string settings_to_json(const Settings& s);
 // Writes through a temporary file and a rename, so a crash never leaves half a file.
-bool save_settings(const std::filesystem::path& file, const Settings& s, Log& log);
+// A FIFO or folder in the file's place is left alone and named in a notice.
+bool save_settings(const std::filesystem::path& file, const Settings& s, Notices& notices);
 
 }  // namespace ih

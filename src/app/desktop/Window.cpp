@@ -17,10 +17,12 @@ struct Attempt {
 
 }  // namespace
 
-Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only) {
+Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only, bool refuse_too_large) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Made small and hidden: only the context can say how large a picture the graphics can draw,
+    // and a window far beyond that costs seconds and gigabytes before the first frame.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // No multisampled window: the tiers that smooth edges draw the scene into a buffer of their
     // own, so the tier can change while the game runs and Low pays nothing for it.
@@ -38,7 +40,8 @@ Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool 
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::min(size.x, 640),
+                                   std::min(size.y, 480), flags);
         StartupTimes::mark("window");
         if (window_) {
             context_ = SDL_GL_CreateContext(window_);
@@ -55,6 +58,16 @@ Window::Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool 
     if (!context_)
         throw std::runtime_error(std::string(es_only ? "cannot create an OpenGL ES 3.0 window: " : "cannot create an OpenGL 3.3 or OpenGL ES 3.0 window: ") + failure);
     SDL_GL_MakeCurrent(window_, context_);
+    glm::ivec2 most = largest_drawable();
+    if (refuse_too_large && (size.x > most.x || size.y > most.y)) {
+        std::string wanted = std::to_string(size.x) + "x" + std::to_string(size.y);
+        throw std::runtime_error("--size " + wanted + " is larger than this machine's graphics can draw (at most " +
+                                 std::to_string(most.x) + "x" + std::to_string(most.y) + ")");
+    }
+    size = glm::min(size, most);
+    SDL_SetWindowSize(window_, size.x, size.y);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(window_);
     // Vsync; adaptive first so a late frame tears instead of waiting a whole refresh.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     StartupTimes::mark("context");
@@ -72,6 +85,15 @@ std::string Window::gl_description() const {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+}
+
+glm::ivec2 Window::largest_drawable() const {
+    GLint viewport[2] = {0, 0}, renderbuffer = 0, texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);  // the tiers draw the scene into buffers
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    int side = std::min(renderbuffer, texture);
+    return {std::max(64, std::min(viewport[0], side)), std::max(64, std::min(viewport[1], side))};
 }
 
 glm::ivec2 Window::drawable_size() const {

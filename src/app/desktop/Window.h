@@ -14,8 +14,9 @@ namespace ih {
 
 class Window {
 public:
-    // Throws std::runtime_error saying what SDL could not do.
-    Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only = false);
+    // Throws std::runtime_error saying what SDL could not do. A `size` beyond what the graphics can
+    // draw is cut down to it, or refused (naming --size) with `refuse_too_large`.
+    Window(const std::string& title, glm::ivec2 size, bool fullscreen, bool es_only = false, bool refuse_too_large = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -27,6 +28,8 @@ public:
     std::string gl_description() const;
     const char* glsl_version() const { return dialect_.es ? "#version 300 es" : "#version 330 core"; }
 
+    // The largest picture the context can draw: its viewport and its buffers' limits.
+    glm::ivec2 largest_drawable() const;
     glm::ivec2 drawable_size() const;
     glm::ivec2 window_size() const;
     // Window coordinates to drawable pixels (they differ on high-DPI screens).

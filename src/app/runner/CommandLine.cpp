@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
@@ -204,6 +205,11 @@ const std::vector<CommandLineFlag>& command_line_flags() {
          "last frame when it ends",
          [](O& o, S v) {
              if (v.size() < 5 || v.substr(v.size() - 4) != ".png") return got("needs a file name ending in .png", v);
+             // Found out now, not after the whole run, when the picture could not be written.
+             std::filesystem::path folder = std::filesystem::path(v).parent_path();
+             std::error_code ec;
+             if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+                 return got("needs a folder that exists to write into", v);
              return o.screenshot = v, std::string();
          },
          true},

@@ -10,6 +10,7 @@
 #include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogFile.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace ih {
@@ -41,23 +42,19 @@ private:
 }  // namespace
 
 std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs) {
-    const std::filesystem::path& data_dir = dirs.data;
-    std::error_code ec;
-    std::filesystem::create_directories(data_dir, ec);
-    if (!std::filesystem::is_directory(data_dir))
-        throw std::runtime_error("cannot use the data directory '" + data_dir.string() + "'" +
-                                 (ec ? ": " + ec.message() : ""));
+    dirs.make_folders();
     EngineConfig config;
-    config.data_dir = data_dir;
+    config.data_dir = dirs.data;
     config.asset_dir = options.asset_dir;
     config.cache_dir = dirs.cache;
     config.seed = options.seed;
     config.offline = options.offline;
     config.ads_fill = options.ads_fill;
+    config.console = console_sink(options.log_level, options.log_quiet);
     auto engine = std::make_unique<Engine>(config);
-    engine->log().add_sink(console_sink(options.log_level, options.log_quiet));
     std::vector<std::string> moved = dirs.adopt_old_files();
-    engine->log().add_sink(file_sink(dirs.state / "ironhouse.log"));
+    Notices& notices = engine->notices();
+    engine->log().add_sink(file_sink(dirs.state / "ironhouse.log", [&notices](const std::string& why) { notices.say(why); }));
     for (auto& line : moved) engine->log().info(line);
     register_game_types(engine->types());
     return engine;
@@ -76,9 +73,9 @@ std::filesystem::path installed_asset_dir() {
 }
 
 // A refusal on standard error, as one line: a file name or flag from outside can neither end it
-// early nor send the terminal control codes.
+// early nor send the terminal control codes, and a huge one is cut short.
 void say(std::string_view text, std::string_view after = "") {
-    std::cerr << "ironhouse: " << one_line(text) << after << '\n';
+    std::cerr << "ironhouse: " << one_short_line(text, 600) << after << '\n';
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 #include "app/runner/UserDirs.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace ih {
 
 namespace {
 
 // $VARIABLE/ironhouse, else ~/FALLBACK/ironhouse; a relative $VARIABLE is ignored, as the
-// desktop's rules ask.
+// desktop's rules ask. Without either there is no place to keep a save that the next start
+// would find again (the working folder changes from start to start), so the start is refused.
 std::filesystem::path xdg_dir(const char* variable, const char* fallback) {
     if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') return std::filesystem::path(xdg) / "ironhouse";
     if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / fallback / "ironhouse";
-    return std::filesystem::current_path() / "ironhouse-data";
+    throw std::runtime_error(std::string("HOME is not set, so the game has no folder for its save; set HOME (or ") +
+                             variable + "), or give --data-dir DIR");
 }
 
 }  // namespace
@@ -22,6 +25,26 @@ UserDirs UserDirs::standard() {
 }
 
 UserDirs UserDirs::all_in(const std::filesystem::path& dir) { return {dir, dir, dir, dir / "cache"}; }
+
+void UserDirs::make_folders() const {
+    auto refuse = [](const char* name, const std::filesystem::path& dir, std::error_code ec) {
+        throw std::runtime_error(std::string("cannot use the ") + name + " directory '" + dir.string() + "'" +
+                                 (ec ? ": " + ec.message() : ""));
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    if (!std::filesystem::is_directory(data)) refuse("data", data, ec);
+    // The others are made when first written (after the save is open, so that a refused save
+    // has nothing new beside it); a file where one of them must go is refused now.
+    const std::pair<const char*, const std::filesystem::path*> later[] = {
+        {"config", &config}, {"state", &state}, {"cache", &cache}};
+    for (auto [name, dir] : later) {
+        std::filesystem::path p = *dir;
+        while (!std::filesystem::exists(p, ec) && p.has_relative_path()) p = p.parent_path();
+        if (std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec))
+            refuse(name, *dir, std::make_error_code(std::errc::not_a_directory));
+    }
+}
 
 std::vector<std::string> UserDirs::adopt_old_files() const {
     std::vector<std::string> notes;

@@ -4,10 +4,17 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/files/SideFile.h"
+
 namespace ih {
 
-Analytics::Analytics(const std::filesystem::path& file) : file_(file) {
-    if (!file_.empty()) out_.open(file_, std::ios::app | std::ios::binary);
+Analytics::Analytics(const std::filesystem::path& file, Trouble trouble) : file_(file), trouble_(std::move(trouble)) {
+    if (file_.empty()) return;
+    out_ = std::make_unique<SideFile>(file_, "the analytics outbox");
+    if (!out_->open_for_append()) {
+        if (trouble_) trouble_(out_->trouble() + "; analytics events are not kept");
+        out_.reset();
+    }
 }
 
 Analytics::~Analytics() {
@@ -50,8 +57,10 @@ void Analytics::append(const AnalyticsEvent& event) {
     line["event"] = event.name;
     if (event.parameter) line["parameters"] = {{*event.parameter, event.value}};
     // Names may hold any bytes; replace invalid UTF-8 rather than throw.
-    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out_.flush();
+    if (!out_->append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n')) {
+        if (trouble_) trouble_(out_->trouble() + "; analytics events are no longer kept");
+        out_.reset();
+    }
 }
 
 }  // namespace ih

@@ -1,16 +1,20 @@
 #pragma once
 // The analytics service: named events, with an optional named number, appended as one JSON
 // object per line to analytics.jsonl in the data directory (none when no directory is set).
-// Events are also kept in memory for scenarios and tests.
+// Events are also kept in memory for scenarios and tests. The outbox is opened without blocking
+// and used only when it is a plain file; when it cannot be used or written, `trouble` is told
+// once and the events stay in memory only.
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace ih {
+
+class SideFile;
 
 // What the readiness check can end with; only Available lets the service run fully.
 enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableUpdating };
@@ -24,7 +28,8 @@ struct AnalyticsEvent {
 
 class Analytics {
 public:
-    explicit Analytics(const std::filesystem::path& file = {});
+    using Trouble = std::function<void(const std::string&)>;
+    explicit Analytics(const std::filesystem::path& file = {}, Trouble trouble = {});
     ~Analytics();
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
@@ -46,7 +51,8 @@ private:
     void append(const AnalyticsEvent& event);
 
     std::filesystem::path file_;
-    std::ofstream out_;
+    std::unique_ptr<SideFile> out_;
+    Trouble trouble_;
     std::vector<AnalyticsEvent> events_;
     std::vector<std::thread> checks_;
 };

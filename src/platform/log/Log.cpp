@@ -1,12 +1,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <iostream>
-#include <stdexcept>
 
 #include "platform/text/Utf8.h"
 
@@ -101,8 +96,19 @@ std::size_t write_one_line(std::ostream& out, std::string_view text) {
 std::string one_line(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    escape_into(text, [&](std::string_view piece) { out.append(piece); });
+    append_one_line(out, text);
     return out;
+}
+
+void append_one_line(std::string& out, std::string_view text) {
+    escape_into(text, [&](std::string_view piece) { out.append(piece); });
+}
+
+std::string one_short_line(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return one_line(text);
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+    return one_line(text.substr(0, cut)) + "\xe2\x80\xa6 (cut: " + std::to_string(text.size()) + " bytes in all)";
 }
 
 Log::Sink console_sink(LogLevel min_level, bool quiet) {
@@ -111,42 +117,6 @@ Log::Sink console_sink(LogLevel min_level, bool quiet) {
         std::cerr << to_string(line.level) << ": ";
         write_one_line(std::cerr, line.text);
         std::cerr << '\n';
-    };
-}
-
-Log::Sink file_sink(const std::filesystem::path& path) {
-    struct File {
-        std::filesystem::path path;
-        std::ofstream out;
-        std::uintmax_t size = 0;
-    };
-    auto file = std::make_shared<File>();
-    file->path = path;
-    file->out.open(path, std::ios::app | std::ios::binary);
-    if (!file->out) throw std::runtime_error("cannot open the log file '" + path.string() + "'");
-    std::error_code ec;
-    file->size = std::filesystem::file_size(path, ec);
-    return [file](const LogLine& line) {
-        // The look ray logs every frame; past this size the file moves to NAME.1 and starts
-        // again, so a long game never fills the disk.
-        constexpr std::uintmax_t max_size = 8u << 20;
-        if (file->size > max_size) {
-            file->out.close();
-            std::error_code ec;
-            std::filesystem::rename(file->path, file->path.string() + ".1", ec);
-            file->out.open(file->path, std::ios::trunc | std::ios::binary);
-            file->size = 0;
-        }
-        auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-        std::tm tm{};
-        gmtime_r(&now, &tm);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-        file->out << stamp << ' ' << to_string(line.level) << ' ';
-        std::size_t written = write_one_line(file->out, line.text);
-        file->out << '\n';
-        file->out.flush();
-        file->size += std::strlen(stamp) + written + 8;
     };
 }
 

@@ -4,7 +4,6 @@
 // readiness check completes on one): lines are handed to the sinks one at a time.
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,14 +55,14 @@ private:
 // address, a name, a file - can neither end a line early nor forge one. The sinks that write
 // lines out use it; lines in memory keep their exact text.
 std::string one_line(std::string_view text);
+// The same, appended to `out`.
+void append_one_line(std::string& out, std::string_view text);
+// One line for a person at a terminal: the first `most` bytes of `text` as one_line, then, when
+// there was more, how long it was, so a huge word from a file cannot flood the screen.
+std::string one_short_line(std::string_view text, std::size_t most = 300);
 
 // Console sink: lines at or above `min_level` go to standard error; `quiet` drops everything.
 Log::Sink console_sink(LogLevel min_level, bool quiet = false);
-
-// File sink: every line, with a UTC timestamp and level, appended to `path` and flushed per line
-// so a crash loses no line; past 8 MB the file becomes `path`.1 and a new one starts. Throws
-// std::runtime_error when the file cannot be opened.
-Log::Sink file_sink(const std::filesystem::path& path);
 
 // Capture sink for tests and scenarios: the lines kept in memory, all of them or, with a limit,
 // the newest `limit` (older ones are dropped). Lines are numbered from 0 in the order they

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <functional>
 
 #include "app/desktop/Settings.h"
 #include "app/desktop/SettingsMenu.h"
 #include "app/render/RenderQuality.h"
 #include "platform/log/Log.h"
+#include "platform/log/Notices.h"
 #include "platform/ui/UiLayout.h"
 #include "support/ScreenShapes.h"
 #include "support/TestSupport.h"
@@ -16,6 +20,7 @@ namespace {
 TEST(Settings, SaveThenLoadGivesTheSameSettings) {
     test::TempDir dir;
     Log log;
+    Notices notices(log);
     Settings s;
     s.look_sensitivity = 1.7f;
     s.invert_look = true;
@@ -27,21 +32,22 @@ TEST(Settings, SaveThenLoadGivesTheSameSettings) {
     s.fullscreen = true;
     s.window_width = 1600;
     s.window_height = 900;
-    ASSERT_TRUE(save_settings(dir.path() / "settings.json", s, log));
-    EXPECT_EQ(load_settings(dir.path() / "settings.json", log), s);
+    ASSERT_TRUE(save_settings(dir.path() / "settings.json", s, notices));
+    EXPECT_EQ(load_settings(dir.path() / "settings.json", notices), s);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.new"));
 }
 
 TEST(Settings, MissingFileGivesDefaultsQuietly) {
     test::TempDir dir;
     Log log;
+    Notices notices(log);
     LogCapture capture(log);
-    EXPECT_EQ(load_settings(dir.path() / "settings.json", log), Settings{});
+    EXPECT_EQ(load_settings(dir.path() / "settings.json", notices), Settings{});
     EXPECT_EQ(capture.size(), 0u);
 }
 
 TEST(Settings, BrokenFileIsReportedKeptAsideAndDefaultsUsed) {
-    const char* broken[] = {
+    const std::string broken[] = {
         "{ \"look_sensitivity\": ",                    // cut short
         "[1, 2, 3]",                                  // not an object
         "{\"invert_look\": \"yes\"}",                 // wrong type
@@ -49,19 +55,55 @@ TEST(Settings, BrokenFileIsReportedKeptAsideAndDefaultsUsed) {
         "{\"quality\": \"ultra\"}",                    // not a tier
         "{\"window_width\": 1280.5}",                 // not whole
         "",                                           // empty
+        "{}" + std::string(1 << 20, ' '),             // good, but far larger than settings ever are
     };
-    for (const char* text : broken) {
+    for (const std::string& text : broken) {
         test::TempDir dir;
         auto file = dir.path() / "settings.json";
         test::write_file(file, text);
         Log log;
+        Notices notices(log);
         LogCapture capture(log);
-        EXPECT_EQ(load_settings(file, log), Settings{}) << text;
+        EXPECT_EQ(load_settings(file, notices), Settings{}) << text.substr(0, 40);
         auto lines = capture.lines();
         ASSERT_EQ(lines.size(), 1u) << text;
         EXPECT_EQ(lines[0].level, LogLevel::Error);
         EXPECT_NE(lines[0].text.find(file.string()), std::string::npos) << lines[0].text;
         EXPECT_EQ(test::read_file(dir.path() / "settings.json.broken"), text);
+        EXPECT_EQ(notices.take_new().size(), 1u) << "the window shows it too";
+    }
+}
+
+// Something that is no file in the settings' place never hangs the start (a FIFO has no writer)
+// and is left alone: the defaults are used, and it is named once.
+TEST(Settings, AFifoFolderOrDanglingLinkIsNamedLeftAloneAndDefaultsUsed) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"is not a regular file", [](auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+        {"is a folder, not a file", [](auto& f) { std::filesystem::create_directory(f); }},
+        {"is a symbolic link to a file that does not exist",
+         [](auto& f) { std::filesystem::create_symlink(f.parent_path() / "gone" / "settings.json", f); }},
+    };
+    for (const auto& [says, make] : cases) {
+        SCOPED_TRACE(says);
+        test::TempDir dir;
+        auto file = dir.path() / "settings.json";
+        make(file);
+        Log log;
+        Notices notices(log);
+        LogCapture capture(log);
+        Settings changed;
+        changed.invert_look = true;
+        EXPECT_EQ(load_settings(file, notices), Settings{});
+        EXPECT_FALSE(save_settings(file, changed, notices));
+        EXPECT_FALSE(save_settings(file, changed, notices));
+        auto lines = capture.lines();
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find("the settings file '" + file.string() + "' " + says), std::string::npos) << lines[0].text;
+        EXPECT_EQ(lines.size(), 2u) << "the load and the refused save, each once";
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(file)) ||
+                    !std::filesystem::is_regular_file(file))
+            << "left as it was";
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.new"));
     }
 }
 

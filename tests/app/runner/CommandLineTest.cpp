@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         Flags{"PressOneNumber", {"--press-at", "10"}, "X,Y", {}},
         Flags{"PressTimeJunk", {"--press-at", "10,20@later"}, "X,Y", {}},
         Flags{"PressNegative", {"--press-at", "-1,20"}, "X,Y", {}},
+        Flags{"PressNegativeY", {"--after", "1", "--press-at", "10,-0.5"}, "X,Y", {}},
+        Flags{"TouchNegativeX", {"--after", "1", "--touch", "down,1,-3,20"}, "down|move|up", {}},
+        Flags{"TouchNegativeY", {"--after", "1", "--touch", "move,1,10,-20@1"}, "down|move|up", {}},
+        Flags{"ScreenshotIntoAFolderThatIsNotThere", {"--after", "1", "--screenshot", "/no/such/folder/shot.png"},
+              "--screenshot needs a folder that exists to write into, got \"/no/such/folder/shot.png\"", {}},
+        Flags{"ScreenshotIntoTheWorkingFolder", {"--after", "1", "--screenshot", "shot.png"}, "",
+              [](const Options& o) { return o.screenshot == "shot.png"; }},
         Flags{"TouchWithoutAfter", {"--touch", "down,1,10,20"}, "--touch needs --after", {}},
         Flags{"TouchBadKind", {"--after", "1", "--touch", "press,1,10,20"}, "down|move|up", {}},
         Flags{"TouchFingerTooHigh", {"--after", "1", "--touch", "down,10,10,20"}, "finger 0 to 9", {}},
@@ -158,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         Flags{"HeadlessQuality", {"--headless", "--scenario", "a.scn", "--quality", "low"}, "not --headless", {}},
         Flags{"SceneEmpty", {"--scene", ""}, "--scene needs", {}},
         Flags{"HeadlessSize", {"--headless", "--scenario", "a.scn", "--size", "800x600"}, "not --headless", {}},
-        Flags{"HeadlessScene", {"--headless", "--scenario", "a.scn", "--scene", "gym"}, "not --headless", {}}),
+        Flags{"HeadlessScene", {"--headless", "--scenario", "a.scn", "--scene", "gym"}, "not --headless", {}},
+        Flags{"HeadlessFullscreen", {"--headless", "--scenario", "a.scn", "--fullscreen"}, "not --headless", {}},
+        Flags{"HeadlessAfter", {"--headless", "--scenario", "a.scn", "--after", "1"}, "not --headless", {}},
+        Flags{"HeadlessPress", {"--headless", "--scenario", "a.scn", "--press-at", "1,1"}, "not --headless", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, UsageNamesTheWindowFlags) {
@@ -211,13 +221,15 @@ Outcome run_program(const std::vector<std::string>& args) {
 TEST(Program, ABadFlagExitsTwoWithOneLinePointingAtHelp) {
     // The last carries a terminal's control codes and a line break: they come out escaped.
     for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--size", "big"}, {"--headless"},
-                                          {"--bogus\x1b[2J\nforged"}}) {
+                                          {"--bogus\x1b[2J\nforged"}, {"--after", "1", "--screenshot", "/no/such/s.png"},
+                                          {"--bogus" + std::string(100000, 'x')}}) {
         Outcome r = run_program(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.find_first_of("\x1b\a"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.rfind("ironhouse: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("; try --help\n"), std::string::npos) << r.err;
+        EXPECT_LT(r.err.size(), 1000u) << "a huge flag is cut short";
         EXPECT_EQ(r.out, "");
     }
     EXPECT_NE(run_program({"--bogus"}).err.find("unknown option \"--bogus\""), std::string::npos);

@@ -119,5 +119,50 @@ TEST(UserDirs, TheProgramPutsEachFileInItsFolder) {
     EXPECT_TRUE(std::filesystem::exists(own / "prefs.sqlite"));
 }
 
+// A folder the game cannot have is refused before anything is written, naming it: no HOME to
+// find the save by (the working folder is no place for one), or a file where a folder must be.
+TEST(UserDirs, AFolderTheGameCannotHaveIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* variable;  // pointed at a file; null: HOME and every variable unset
+        std::string says;
+    };
+    const Case cases[] = {
+        {nullptr, "ironhouse: HOME is not set, so the game has no folder for its save; set HOME (or XDG_DATA_HOME), "
+                  "or give --data-dir DIR\n"},
+        {"XDG_DATA_HOME", "cannot use the data directory '"},
+        {"XDG_CONFIG_HOME", "cannot use the config directory '"},
+        {"XDG_STATE_HOME", "cannot use the state directory '"},
+        {"XDG_CACHE_HOME", "cannot use the cache directory '"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "no HOME");
+        test::TempDir dir;
+        Env env;
+        const char* variables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"};
+        for (const char* v : variables) env.set(v, (dir.path() / v).string());
+        env.set("HOME", (dir.path() / "home").string());
+        std::string says = c.says;
+        if (c.variable) {
+            test::write_file(dir.path() / "file", "not a folder");
+            env.set(c.variable, (dir.path() / "file").string());
+            says += (dir.path() / "file" / "ironhouse").string() + "': Not a directory";
+        } else {
+            for (const char* v : variables) unsetenv(v);
+            unsetenv("HOME");
+        }
+        bool played = false;
+        auto window = [&](const Options&, Engine&, const ScenarioScript*) { return played = true, 0; };
+        const char* plain[] = {"ironhouse", "--log-level", "none"};
+        testing::internal::CaptureStderr();
+        int status = run_program(3, plain, window);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2);
+        EXPECT_FALSE(played);
+        EXPECT_NE(err.find(says), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "XDG_DATA_HOME" / "ironhouse" / "prefs.sqlite"));
+        EXPECT_FALSE(std::filesystem::exists("ironhouse-data")) << "nothing in the working folder";
+    }
+}
+
 }  // namespace
 }  // namespace ih

@@ -14,14 +14,15 @@ namespace ih::scenario {
 
 void print_store(ScenarioRunner& r) {
     for (auto& e : r.engine().store().entries())
-        r.out() << e.key << '\t' << (e.is_int ? std::to_string(e.int_value) : "\"" + e.string_value + "\"") << '\n';
+        r.out() << one_line(e.key) << '\t' << (e.is_int ? std::to_string(e.int_value) : "\"" + one_line(e.string_value) + "\"")
+                << '\n';
 }
 
 void print_tree(ScenarioRunner& r) {
     std::ostream& out = r.out();
     std::function<void(const SceneObject&, int)> walk = [&](const SceneObject& o, int depth) {
-        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name << (o.active_self() ? "" : " (off)");
-        if (!o.tag.empty()) out << " #" << o.tag;
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << one_line(o.name) << (o.active_self() ? "" : " (off)");
+        if (!o.tag.empty()) out << " #" << one_line(o.tag);
         for (auto& c : o.components()) out << " [" << c->type().name << "]";
         out << '\n';
         for (auto& child : o.children()) walk(*child, depth + 1);
@@ -34,7 +35,7 @@ void print_tree(ScenarioRunner& r) {
 void print_positions(ScenarioRunner& r) {
     for (auto& root : r.engine().roots()) {
         glm::vec3 p = root->transform().position();
-        r.out() << root->path() << '\t' << vec_text(&p.x, 3) << '\n';
+        r.out() << one_line(root->path()) << '\t' << vec_text(&p.x, 3) << '\n';
     }
 }
 
@@ -46,7 +47,7 @@ void print_log(ScenarioRunner& r) {
 
 void print_events(ScenarioRunner& r) {
     auto& events = r.engine().analytics().events();
-    for (std::size_t i = r.event_mark(); i < events.size(); ++i) r.out() << events[i].name << '\n';
+    for (std::size_t i = r.event_mark(); i < events.size(); ++i) r.out() << one_line(events[i].name) << '\n';
 }
 
 // Each value the target names, an object as its path, tag and active flag, and a UI element
@@ -56,10 +57,10 @@ void print_target(ScenarioRunner& r) {
     for (std::size_t i = 0; i < values.values.size(); ++i) {
         SceneObject* o = value_object(values.values[i]);
         if (!o) {
-            r.out() << i << '\t' << value_text(values.values[i]) << '\n';
+            r.out() << i << '\t' << one_line(value_text(values.values[i])) << '\n';
             continue;
         }
-        r.out() << i << '\t' << o->path() << '\t' << o->tag << '\t' << (o->active_self() ? "on" : "off");
+        r.out() << i << '\t' << one_line(o->path()) << '\t' << one_line(o->tag) << '\t' << (o->active_self() ? "on" : "off");
         if (o->get_component<Rect>()) {
             UiFrame frame = ui_frame(r.engine());
             UiBox box = ui_box(*o, frame);

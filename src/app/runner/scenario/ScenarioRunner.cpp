@@ -23,23 +23,23 @@ int ScenarioRunner::run() {
             if (!line.command) throw ScenarioStop("\"" + line.words[0] + "\" is parsed but has no handler");
             line.command->run(*this);
         } catch (const ScenarioStop& stop) {
-            out_ << where() << ": " << stop.what() << '\n';
+            report(where() + ": " + stop.what());
             ++failed_;
             return finish(1);
         } catch (const SceneError& err) {
-            out_ << where() << ": " << err.what() << '\n';
+            report(where() + ": " + err.what());
             return finish(2);
         } catch (const ScriptError& err) {
-            out_ << err.what() << '\n';
+            report(err.what());
             return finish(2);
         } catch (const StoreError&) {
             // The program reports a failed save in its own words (what was and was not saved)
             // and stops; the script only says where.
-            out_ << where() << ": stopped by a failed save\n";
+            report(where() + ": stopped by a failed save");
             throw;
         } catch (const std::exception& err) {
             // Whatever else stops a command is reported at the line that ran into it.
-            out_ << where() << ": " << err.what() << '\n';
+            report(where() + ": " + err.what());
             return finish(2);
         }
     }
@@ -47,7 +47,7 @@ int ScenarioRunner::run() {
 }
 
 int ScenarioRunner::finish(int status) {
-    out_ << script_.file.string() << ": " << passed_ << " passed, " << failed_ << " failed\n";
+    report(script_.file.string() + ": " + std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed");
     return status;
 }
 
@@ -59,7 +59,12 @@ void ScenarioRunner::check(bool ok, const std::string& expected, const std::stri
         return;
     }
     ++failed_;
-    out_ << where() << ": expected " << expected << ", got " << got << '\n';
+    report(where() + ": expected " + expected + ", got " + got);
+}
+
+void ScenarioRunner::report(const std::string& line) {
+    // What a script or a scene holds may be huge or carry a terminal's control codes.
+    out_ << one_short_line(line, 600) << '\n';
 }
 
 double ScenarioRunner::number(std::size_t index) { return line_->command->number(arg(index), where()); }
@@ -149,7 +154,7 @@ std::size_t ScenarioRunner::log_dropped() const {
     return first > log_mark_ ? first - log_mark_ : 0;
 }
 
-std::string quoted_line(const std::string& s) { return "\"" + one_line(s) + "\""; }
+std::string quoted_line(const std::string& s) { return "\"" + s + "\""; }
 
 int run_scenario(Engine& engine, const ScenarioScript& script, std::ostream& out, FrameRunner frame) {
     ScenarioRunner runner(engine, script, out, std::move(frame));

@@ -49,6 +49,8 @@ public:
 
     void frame() { frame_(frame_length); }
     void check(bool ok, const std::string& expected, const std::string& got);
+    // One line of the report, escaped and cut short.
+    void report(const std::string& line);
 
     // Log lines and events since the last mark; `log_dropped` counts the mark's lines the window
     // no longer keeps.
@@ -74,7 +76,7 @@ private:
     int failed_ = 0;
 };
 
-// Texts from the game go into the report on one line each, like the log's.
+// A text from the game in quotes, for the report (which escapes it as the log does).
 std::string quoted_line(const std::string& s);
 
 }  // namespace ih
