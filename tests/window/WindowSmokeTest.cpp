@@ -6,6 +6,7 @@
 // sent through the window's events: joystick, look pad, both, and taps.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +137,45 @@ TEST(WindowSmoke, AClickPressesTheButtonAndABrokenSettingsFileDoesNotStopTheGame
     EXPECT_NE(log.find("Test press at 186,195"), std::string::npos);
     EXPECT_NE(log.find("settings.json is broken"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.json.broken"));
+}
+
+// A FIFO in the settings' place would hang a plain open at the start; a folder where the
+// analytics go would lose every event in silence. Both are named in the window and the log, and
+// the game plays on.
+TEST(WindowSmoke, AFileTheGameCannotUseIsNamedInTheWindowAndTheGamePlaysOn) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "settings.json").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.path() / "analytics.jsonl");
+    auto shot = dir.path() / "named.png";
+    ASSERT_EQ(run_window(dir, std::string("--scene '") + IRONHOUSE_WINDOW_TEST_DIR + "/ui_scene.json' --screenshot '" +
+                                  shot.string() + "' --after 1",
+                         "", "timeout 60"),
+              0)
+        << test::read_file(dir.path() / "out.txt");
+    std::string log = test::read_file(dir.path() / "ironhouse.log");
+    EXPECT_NE(log.find("the settings file '" + (dir.path() / "settings.json").string() + "' is not a regular file"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("the analytics outbox '" + (dir.path() / "analytics.jsonl").string() + "' is a folder"),
+              std::string::npos)
+        << log;
+    Picture pic = load(shot);
+    ASSERT_TRUE(pic.data);
+    EXPECT_TRUE(is_red(pic.at(640, 700))) << "the red strip at the bottom, got " << glm::to_string(pic.at(640, 700));
+    EXPECT_EQ(std::filesystem::symlink_status(dir.path() / "settings.json").type(), std::filesystem::file_type::fifo);
+}
+
+// The largest picture this machine's OpenGL can draw bounds --size (software rendering draws
+// 16384 pixels a side at most).
+TEST(WindowSmoke, ASizeBeyondWhatTheGraphicsCanDrawIsRefused) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir dir;
+    EXPECT_EQ(run_window(dir, "--after 0.1 --size 32768x64"), 2);
+    std::string out = test::read_file(dir.path() / "out.txt");
+    EXPECT_NE(out.find("ironhouse: --size 32768x64 is larger than this machine's graphics can draw (at most "),
+              std::string::npos)
+        << out;
 }
 
 // ---- touch -----------------------------------------------------------------------------------

@@ -74,7 +74,7 @@ void draw_notices(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const
         shown.emplace_back(std::move(text), tall);
     }
     float y = h - 2 * pad - total;
-    list.AddRectFilled(ImVec2(pad, y - pad), ImVec2(w - pad, h - pad), IM_COL32(120, 24, 24, 230), 10 * u);
+    list.AddRectFilled(ImVec2(pad, y - pad), ImVec2(w - pad, h - pad), IM_COL32(160, 28, 28, 235), 10 * u);
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         list.AddText(font, size, ImVec2(2 * pad, y), IM_COL32(255, 255, 255, 255), it->first.c_str(), nullptr, wrap);
         y += it->second + gap;

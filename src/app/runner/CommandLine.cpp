@@ -38,13 +38,13 @@ bool parse_seconds(std::string_view text, double& out) {
     return parse_number(text, out) && std::isfinite(out) && out >= 0.0 && out <= 86400.0;
 }
 
-// "WxH", each side 64 to 16384 pixels.
+// "WxH", each side 64 to 32768 pixels; the window then refuses what its graphics cannot draw.
 bool parse_size(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
     std::string_view all(text);
     return parse_number(all.substr(0, x), w) && parse_number(all.substr(x + 1), h) && w >= 64 && h >= 64 &&
-           w <= 16384 && h <= 16384;
+           w <= 32768 && h <= 32768;
 }
 
 // "X,Y" or "X,Y@SECONDS".
@@ -172,7 +172,7 @@ const std::vector<CommandLineFlag>& command_line_flags() {
          [](O& o, S v) {
              return parse_size(v, o.window_width, o.window_height)
                         ? std::string()
-                        : got("needs WIDTHxHEIGHT in pixels, each 64 to 16384, like 1280x720", v);
+                        : got("needs WIDTHxHEIGHT in pixels, each 64 to 32768, like 1280x720", v);
          },
          true},
         {"--fullscreen", "", "", "start in full screen (F11 or Alt+Enter switches while playing)",

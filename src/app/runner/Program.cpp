@@ -54,7 +54,9 @@ std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs
     auto engine = std::make_unique<Engine>(config);
     std::vector<std::string> moved = dirs.adopt_old_files();
     Notices& notices = engine->notices();
-    engine->log().add_sink(file_sink(dirs.state / "ironhouse.log", [&notices](const std::string& why) { notices.say(why); }));
+    Log::Sink file = file_sink(dirs.state / "ironhouse.log", [&notices](const std::string& why) { notices.say(why); });
+    for (const std::string& said : notices.all_said()) file({LogLevel::Error, said});  // opening the engine's files
+    engine->log().add_sink(std::move(file));
     for (auto& line : moved) engine->log().info(line);
     register_game_types(engine->types());
     return engine;

@@ -17,11 +17,14 @@ public:
     void say(const std::string& text);
     // The texts said since the last call, oldest first.
     std::vector<std::string> take_new();
+    // Every text said so far, oldest first (for a sink added late, such as the log file).
+    std::vector<std::string> all_said();
 
 private:
     Log& log_;
     std::mutex mutex_;
     std::set<std::string> said_;
+    std::vector<std::string> in_order_;
     std::vector<std::string> new_;
 };
 

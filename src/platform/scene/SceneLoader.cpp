@@ -28,6 +28,22 @@ constexpr int max_objects = 20000;
 const std::set<std::string> object_keys = {"name", "tag", "layer", "active", "position", "rotation",
                                            "scale", "components", "children", "from"};
 
+// Builds the document as the plain parser does, refusing nesting past max_json_depth. (A parse
+// callback would do it too, but with one the library scans the enclosing array at the end of
+// every object: a file of 200,000 objects took many seconds before it was refused.)
+struct DepthLimitedBuilder : nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit DepthLimitedBuilder(Json& doc) : Base(doc, /*allow_exceptions=*/true) {}
+    bool start_object(std::size_t n) { return deeper(), Base::start_object(n); }
+    bool start_array(std::size_t n) { return deeper(), Base::start_array(n); }
+    bool end_object() { return --depth, Base::end_object(); }
+    bool end_array() { return --depth, Base::end_array(); }
+    void deeper() {
+        if (++depth > max_json_depth) throw JsonTooDeep{};
+    }
+    int depth = 0;
+};
+
 std::string line_column(const std::string& text, std::size_t byte) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -89,11 +105,9 @@ public:
     void build(const std::string& text) {
         Json doc;
         try {
-            auto limit_depth = [](int depth, Json::parse_event_t, Json&) {
-                if (depth >= max_json_depth) throw JsonTooDeep{};
-                return true;
-            };
-            doc = Json::parse(text, limit_depth, true, /*ignore_comments=*/true);
+            DepthLimitedBuilder builder(doc);
+            Json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                            /*ignore_comments=*/true);
         } catch (const JsonTooDeep&) {
             throw SceneError(file_ + ": not valid JSON: values nest too deeply (more than " +
                              std::to_string(max_json_depth) + " levels)");

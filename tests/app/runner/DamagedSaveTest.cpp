@@ -35,6 +35,7 @@ struct Outcome {
 struct RunOptions {
     bool as_nobody = false;      // root would write through any file permission
     rlim_t file_size_limit = 0;  // 0: none; otherwise a stand-in for a full disk
+    const char* log_level = "none";
 };
 
 // Runs the program with a scenario on a data folder; gives up after 20 s (a hang is a failure).
@@ -52,7 +53,7 @@ Outcome run_program(const fs::path& data, const fs::path& scenario, const fs::pa
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (opt.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(120);
-        execl(IRONHOUSE_BINARY, IRONHOUSE_BINARY, "--headless", "--log-level", "none", "--scenario", scenario.c_str(),
+        execl(IRONHOUSE_BINARY, IRONHOUSE_BINARY, "--headless", "--log-level", opt.log_level, "--scenario", scenario.c_str(),
               "--data-dir", data.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
@@ -179,7 +180,7 @@ std::string flip_in(const std::string& good, const std::string& text, size_t at,
 }
 
 struct Case {
-    const char* name;
+    std::string name;
     // Puts the damage into `data` (whose store file is `file`, holding the good save).
     std::function<void(const fs::path& data, const fs::path& file, const std::string& good)> damage;
     const char* says;      // a fragment of the message; "" when the save plays
@@ -188,6 +189,9 @@ struct Case {
     const char* script = "plays.scn";
     bool keeps_the_save = false;  // the good save, still in place after the failure, plays on
     bool one_line = false;  // refused in one line, without the untouched note, yet changing nothing
+    // A file beside the save that the game does without: the save plays, `says` names it once
+    // on the console, and it is left as it was.
+    const char* side_file = nullptr;
 };
 
 TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
@@ -281,8 +285,24 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
          },
          "is in use by another running copy of the game", true, {}, "plays.scn", true, true},
     };
+    // Every side file, as a FIFO (a plain open would wait for a writer for ever), a folder, a
+    // dangling link and a full device.
+    std::vector<Case> all = cases;
+    for (const char* file : {"ironhouse.log", "analytics.jsonl"}) {
+        const std::string name = file;
+        auto with = [&](const char* what, auto make, const char* says) {
+            all.push_back({std::string(what) + " as " + name,
+                           [make, name](auto& d, auto& f, auto& g) { test::write_file(f, g), make(d / name); }, says, true,
+                           {false, 0, "error"}, "plays.scn", false, false, file});
+        };
+        with("a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "' is not a regular file");
+        with("a folder", [](const fs::path& p) { fs::create_directory(p); }, "' is a folder, not a file");
+        with("a dangling link", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / "x", p); },
+             "' is a symbolic link to a file that does not exist");
+        with("a full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }, "' is not a regular file");
+    }
     int n = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         const fs::path data = root.path() / ("data" + std::to_string(n++));
         const fs::path file = data / "prefs.sqlite";
@@ -300,7 +320,15 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
             std::cout << "[ SKIPPED  ] " << c.name << ": the user nobody cannot run " << IRONHOUSE_BINARY << '\n';
             continue;
         }
-        if (*c.says == '\0') {
+        if (c.side_file) {
+            const fs::path side = data / c.side_file;
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            const std::string said = side.string() + c.says;
+            const std::size_t at = r.err.find(said);
+            EXPECT_NE(at, std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said once: " << r.err;
+            EXPECT_NE(fs::symlink_status(side).type(), fs::file_type::regular) << "left as it was";
+        } else if (*c.says == '\0') {
             EXPECT_EQ(r.status, 0) << r.out << r.err;
         } else {
             EXPECT_EQ(r.status, 2) << r.out << r.err;

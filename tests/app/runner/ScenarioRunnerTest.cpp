@@ -181,5 +181,30 @@ TEST(ScenarioFailures, ADirectoryOrAFifoIsNotAScript) {
     }
 }
 
+// A name from a scene or a save can hold a terminal's control codes, and a script line can be
+// huge: what reaches the terminal is escaped as the log file is, and a few hundred bytes at most.
+TEST(ScenarioReport, TextFromTheGameReachesTheTerminalEscapedAndCutShort) {
+    test::TempDir dir;
+    auto scene = dir.path() / "odd.json";
+    test::write_file(scene, R"({"objects": [{"name": "Sign\u001b[2J", "tag": "Tag\nforged"}]})");
+    const std::string odd = "a\x1b[2Jb\rforged\x07";
+    struct Case {
+        std::string script, shows;
+    };
+    const Case cases[] = {
+        {"store string GymName \"" + odd + "\"\nprint store\n", "GymName\t\"a\\x1b[2Jb\\rforged\\x07\"\n"},
+        {"store string GymName \"" + odd + "\"\nexpect store GymName x\n",
+         "x.scn:2: expected store GymName = \"x\", got \"a\\x1b[2Jb\\rforged\\x07\"\n"},
+        {"load " + scene.string() + "\nprint tree\n", "Sign\\x1b[2J #Tag\\nforged\n"},
+        {"store string GymName " + std::string(100000, 'n') + "\nexpect store GymName x\n", " bytes in all)\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.script);
+        EXPECT_NE(r.report.find(c.shows), std::string::npos) << r.report.substr(0, 2000);
+        EXPECT_EQ(r.report.find_first_of("\x1b\r\x07"), std::string::npos) << r.report.substr(0, 2000);
+        EXPECT_LT(r.report.size(), 2000u);
+    }
+}
+
 }  // namespace
 }  // namespace ih
