@@ -7,7 +7,7 @@
 
 namespace {
 
-// A scene file far past the object limit, refused: the time it takes should grow with the
+// A scene file past the object limit (20,000), refused: the time it takes should grow with the
 // file's size, not with its square. The argument is the number of objects in the file.
 void BM_RefuseHugeScene(benchmark::State& state) {
     std::string text = "{\"name\": \"huge\", \"objects\": [";
@@ -23,6 +23,6 @@ void BM_RefuseHugeScene(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RefuseHugeScene)->RangeMultiplier(4)->Range(12500, 200000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RefuseHugeScene)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

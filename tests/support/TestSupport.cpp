@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -35,6 +37,20 @@ std::string read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+std::vector<NotAFile> not_files() {
+    namespace fs = std::filesystem;
+    return {
+        {"a FIFO", "is not a regular file",
+         [](const fs::path& p) {
+             if (::mkfifo(p.c_str(), 0644) != 0) throw std::runtime_error("cannot make a FIFO at " + p.string());
+         }},
+        {"a folder", "is a folder, not a file", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a dangling link", "is a symbolic link to a file that does not exist",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / p.filename(), p); }},
+        {"a full device", "is not a regular file", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }},
+    };
 }
 
 }  // namespace ih::test

@@ -1,7 +1,9 @@
 #pragma once
 // Shared helpers for the test binaries.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ih::test {
 
@@ -20,5 +22,15 @@ private:
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
+
+// What can stand where the game expects a plain file, with the words the game names it by: a
+// FIFO (a plain open would wait for a writer for ever), a folder, a dangling link and a full
+// device (a link to /dev/full).
+struct NotAFile {
+    const char* what;
+    const char* says;
+    std::function<void(const std::filesystem::path&)> make;
+};
+std::vector<NotAFile> not_files();
 
 }  // namespace ih::test

@@ -74,20 +74,15 @@ TEST(Settings, BrokenFileIsReportedKeptAsideAndDefaultsUsed) {
     }
 }
 
-// Something that is no file in the settings' place never hangs the start (a FIFO has no writer)
-// and is left alone: the defaults are used, and it is named once.
+// Something that is no file in the settings' place never hangs the start and is left alone: the
+// defaults are used, and it is named once.
 TEST(Settings, AFifoFolderOrDanglingLinkIsNamedLeftAloneAndDefaultsUsed) {
-    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
-        {"is not a regular file", [](auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
-        {"is a folder, not a file", [](auto& f) { std::filesystem::create_directory(f); }},
-        {"is a symbolic link to a file that does not exist",
-         [](auto& f) { std::filesystem::create_symlink(f.parent_path() / "gone" / "settings.json", f); }},
-    };
-    for (const auto& [says, make] : cases) {
-        SCOPED_TRACE(says);
+    for (const test::NotAFile& thing : test::not_files()) {
+        const char* says = thing.says;
+        SCOPED_TRACE(thing.what);
         test::TempDir dir;
         auto file = dir.path() / "settings.json";
-        make(file);
+        thing.make(file);
         Log log;
         Notices notices(log);
         LogCapture capture(log);

@@ -285,22 +285,13 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
          },
          "is in use by another running copy of the game", true, {}, "plays.scn", true, true},
     };
-    // Every side file, as a FIFO (a plain open would wait for a writer for ever), a folder, a
-    // dangling link and a full device.
+    // Every side file as each thing that is not a plain file.
     std::vector<Case> all = cases;
-    for (const char* file : {"ironhouse.log", "analytics.jsonl"}) {
-        const std::string name = file;
-        auto with = [&](const char* what, auto make, const char* says) {
-            all.push_back({std::string(what) + " as " + name,
-                           [make, name](auto& d, auto& f, auto& g) { test::write_file(f, g), make(d / name); }, says, true,
-                           {false, 0, "error"}, "plays.scn", false, false, file});
-        };
-        with("a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "' is not a regular file");
-        with("a folder", [](const fs::path& p) { fs::create_directory(p); }, "' is a folder, not a file");
-        with("a dangling link", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone" / "x", p); },
-             "' is a symbolic link to a file that does not exist");
-        with("a full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }, "' is not a regular file");
-    }
+    for (const char* file : {"ironhouse.log", "analytics.jsonl"})
+        for (const test::NotAFile& thing : test::not_files())
+            all.push_back({std::string(thing.what) + " as " + file,
+                           [make = thing.make, file](auto& d, auto& f, auto& g) { test::write_file(f, g), make(d / file); },
+                           thing.says, true, {false, 0, "error"}, "plays.scn", false, false, file});
     int n = 0;
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);
@@ -323,7 +314,7 @@ TEST_F(DamagedSave, EachIsRefusedUntouchedOrPlays) {
         if (c.side_file) {
             const fs::path side = data / c.side_file;
             EXPECT_EQ(r.status, 0) << r.out << r.err;
-            const std::string said = side.string() + c.says;
+            const std::string said = side.string() + "' " + c.says;
             const std::size_t at = r.err.find(said);
             EXPECT_NE(at, std::string::npos) << r.err;
             EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said once: " << r.err;

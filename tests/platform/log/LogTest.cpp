@@ -110,20 +110,14 @@ TEST(LogFile, StopsFirstWhenTheDiskFillsAndSaysSoOnce) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "said once, naming the full disk";
 }
 
-// A FIFO with no writer would hang a plain open; a folder or a dangling link lose every line.
-// Each is named once, left as it was, and the game plays on without a log.
+// A FIFO would hang a plain open; a folder, a dangling link or a device lose every line. Each is
+// named once, left as it was, and the game plays on without a log.
 TEST(LogFile, AFifoFolderOrDanglingLinkInItsPlaceIsNamedOnceAndLeftAlone) {
-    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
-        {"is not a regular file", [](auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
-        {"is a folder, not a file", [](auto& f) { std::filesystem::create_directory(f); }},
-        {"is a symbolic link to a file that does not exist",
-         [](auto& f) { std::filesystem::create_symlink(f.parent_path() / "gone" / "x.log", f); }},
-    };
-    for (const auto& [says, make] : cases) {
-        SCOPED_TRACE(says);
+    for (const test::NotAFile& thing : test::not_files()) {
+        SCOPED_TRACE(thing.what);
         test::TempDir dir;
         auto path = dir.path() / "ironhouse.log";
-        make(path);
+        thing.make(path);
         const auto type = std::filesystem::symlink_status(path).type();
         Log log;
         std::vector<std::string> said;
@@ -131,7 +125,7 @@ TEST(LogFile, AFifoFolderOrDanglingLinkInItsPlaceIsNamedOnceAndLeftAlone) {
         log.info("Ray hit object: Desk");
         log.info("Ray didn't hit anything.");
         ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said[0], "the log file '" + path.string() + "' " + says + "; the game plays on without its log");
+        EXPECT_EQ(said[0], "the log file '" + path.string() + "' " + thing.says + "; the game plays on without its log");
         EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
     }
 }
