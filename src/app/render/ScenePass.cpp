@@ -8,6 +8,7 @@
 
 #include "app/render/PatternTextures.h"
 #include "app/render/SceneLight.h"
+#include "platform/Threads.h"
 
 namespace ih {
 
@@ -134,8 +135,8 @@ void ScenePass::make_patterns() {
     // costs a software renderer several times the drawing of the pictures.
     std::vector<std::future<std::vector<uint8_t>>> drawn;
     // Side by side where threads can start; one after another where they cannot (the page).
-    for (int layer = 0; layer < layers; ++layer)
-        drawn.push_back(std::async(std::launch::async | std::launch::deferred, pattern_pixels, layer, size));
+    const std::launch policy = has_threads ? std::launch::async : std::launch::deferred;
+    for (int layer = 0; layer < layers; ++layer) drawn.push_back(std::async(policy, pattern_pixels, layer, size));
     std::vector<std::vector<uint8_t>> level;
     for (auto& f : drawn) level.push_back(f.get());
     const int levels = std::bit_width(static_cast<unsigned>(size));

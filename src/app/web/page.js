@@ -2,6 +2,20 @@
 // address (index.html?args=--scene%20gym), and the save folder /save on the browser's storage
 // (IndexedDB), read in before the game starts and copied back after every committed store
 // transaction, when the tab is hidden and when the page goes.
+// SDL's Web Audio code calls two helpers that this emscripten leaves out of the build: the sound
+// starts on the player's first touch or key (browsers hold it until then), and the audio
+// callback is called through the function table.
+function autoResumeAudioContext(context) {
+  ["touchstart", "touchend", "mousedown", "keydown"].forEach(function (kind) {
+    document.addEventListener(kind, function () {
+      if (context.state === "suspended") context.resume();
+    }, {capture: true, passive: true});
+  });
+}
+function dynCall(signature, pointer, args) {
+  return wasmTable.get(pointer).apply(null, args || []);
+}
+
 (function () {
   var args = new URLSearchParams(location.search).get("args");
   Module.arguments = args ? args.trim().split(/\s+/).filter(function (a) { return a.length > 0; }) : [];

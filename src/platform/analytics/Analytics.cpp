@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <system_error>
+
+#include "platform/Threads.h"
 
 #include "platform/files/SideFile.h"
 
@@ -35,11 +36,11 @@ const char* to_string(DependencyStatus status) {
 void Analytics::check_dependencies(std::function<void(DependencyStatus)> done) {
     DependencyStatus status = status_to_report;
     // Our service needs nothing installed; the check only has to complete off the main thread.
-    try {
-        checks_.emplace_back([status, done] { done(status); });
-    } catch (const std::system_error&) {
-        done(status);  // a build without threads (the page) checks at once
+    if (!has_threads) {
+        done(status);  // the page checks at once
+        return;
     }
+    checks_.emplace_back([status, done = std::move(done)] { done(status); });
 }
 
 void Analytics::log_event(const std::string& name) { append({name, std::nullopt, 0.0}); }
