@@ -8,9 +8,9 @@
 namespace ih {
 
 LabelLayout& LabelCache::layout(const Text& text, const Measure& measure, bool& fresh) {
-    // Compared over the drawn start only: a name from an edited save may run to megabytes.
+    // Compared over the drawn start (or end) only: a name from an edited save may run to megabytes.
     std::string_view all = text.text;
-    std::string_view shown = all.substr(0, label_prefix_size(all));
+    std::string_view shown = text.keep_end ? all.substr(label_suffix_start(all)) : all.substr(0, label_prefix_size(all));
     bool cut = shown.size() < all.size();
     Entry& e = entries_[&text];
     e.used = true;

@@ -40,7 +40,7 @@ public:
 
 private:
     struct Entry {
-        std::string text;  // the drawn start of it (see label_prefix)
+        std::string text;  // the drawn start of it (see label_prefix), or its end (label_suffix)
         bool cut = false;  // the text went on beyond that
         Color color;
         Measure measure;

@@ -32,7 +32,8 @@ void collect_canvases(const SceneObject& obj, std::vector<const SceneObject*>& o
 
 }  // namespace
 
-void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float px) {
+void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float px,
+                           float min_px) {
     if (px < 1.0f || text.text.empty()) return;
     ImFont* font = fonts_.pick(px);
     float k = px / font->FontSize;
@@ -40,15 +41,27 @@ void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min
     float max_width = std::max(1.0f, box_max.x - box_min.x + 0.5f);
     bool fresh = false;
     LabelLayout& layout = labels_.layout(text, {font, fonts_.generation(), px, max_width}, fresh);
-    if (fresh) layout.lines = layout_lines(parse_markup(fonts_.drawable(label_prefix(text.text)), text.color), max_width, measure);
+    if (fresh && text.keep_end) {
+        // Drawn smaller down to half its size, never below the readable minimum.
+        float min_scale = std::min(1.0f, std::max(0.5f, min_px / px));
+        FittedLine fitted = fit_line(parse_markup(fonts_.drawable(label_suffix(text.text)), text.color), max_width,
+                                     min_scale, measure, true);
+        layout.lines = {{std::move(fitted.runs), fitted.width}};
+        layout.scale = fitted.scale;
+    } else if (fresh) {
+        layout.lines = layout_lines(parse_markup(fonts_.drawable(label_prefix(text.text)), text.color), max_width, measure);
+    }
     const std::vector<TextLine>& lines = layout.lines;
+    px *= layout.scale;
+    k *= layout.scale;
     float line_h = px * 1.15f;
     float total = line_h * static_cast<float>(lines.size());
     float y = 0.5f * (box_min.y + box_max.y) - 0.5f * total + (line_h - px) * 0.5f;
     for (auto& line : lines) {
+        float width = line.width * layout.scale;
         float x = text.align == TextAlign::Left    ? box_min.x
-                  : text.align == TextAlign::Right ? box_max.x - line.width
-                                           : 0.5f * (box_min.x + box_max.x - line.width);
+                  : text.align == TextAlign::Right ? box_max.x - width
+                                                   : 0.5f * (box_min.x + box_max.x - width);
         for (auto& run : line.runs) {
             list.AddText(font, px, ImVec2(std::round(x), std::round(y)), to_imgui(run.color), run.text.data(),
                          run.text.data() + run.text.size());
@@ -85,7 +98,7 @@ void UiRenderer::draw_object(ImDrawList& list, const SceneObject& obj, const UiF
                                      std::max(0.0f, r));
             }
         } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
-            if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, text_pixels(obj, *text, frame));
+            if (obj.get_component<Rect>() || !root) draw_text(list, *text, lo, hi, text_pixels(obj, *text, frame), frame.min_text_pixels);
         }
     }
     for (auto& child : obj.children()) draw_object(list, *child, frame, false, hide_buttons);

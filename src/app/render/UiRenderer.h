@@ -30,7 +30,7 @@ public:
     std::function<void*(const SceneObject&)> pictures;
 
     // A label in a box given in pixels, its letters `pixels` tall.
-    void draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float pixels);
+    void draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min, glm::vec2 box_max, float pixels, float min_pixels);
 
 private:
     // `hide_buttons`: leave out buttons, with all they hold (a canvas under a modal panel).

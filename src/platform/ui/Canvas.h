@@ -75,6 +75,8 @@ constexpr std::span<const EnumName<TextAlign>> enum_names(TextAlign) { return te
 // A label on an object without a Rect is drawn in the world at the object's position, facing
 // along its forward, "size" then in centimetres of letter height; with "max_width" (metres) it
 // stays on one line that wide, drawn smaller (to half its size) and then cut with an ellipsis.
+// A label in a box with "keep_end" (an input line) stays on one line inside it the same way, but
+// is cut at its start, so the end, the latest typed, always shows.
 class Text : public Component {
 public:
     static constexpr const char* type_name = "Text";
@@ -83,7 +85,8 @@ public:
             .field("color", &Text::color)
             .field("size", &Text::size)
             .field("align", &Text::align)
-            .field("max_width", &Text::max_width);
+            .field("max_width", &Text::max_width)
+            .field("keep_end", &Text::keep_end);
     }
 
     std::string text;
@@ -91,6 +94,7 @@ public:
     float size = 36.0f;
     TextAlign align = TextAlign::Center;
     float max_width = 0.0f;
+    bool keep_end = false;
 };
 
 }  // namespace ih

@@ -117,6 +117,8 @@ float estimated_text_width(const std::string& text, float pixels) {
 bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame) {
     float px = text_pixels(obj, text, frame);
     glm::vec2 box = ui_box(obj, frame).size() * frame.pixels_per_unit;
+    // One line fitted into the box's width by the renderer.
+    if (text.keep_end) return px * line_spacing <= box.y + 1.0f;
     auto lines = layout_lines(parse_markup(text.text, text.color), box.x + 0.5f,
                               [&](std::string_view s) { return estimated_text_width(std::string(s), px); });
     for (auto& line : lines)

@@ -78,7 +78,8 @@ UiBox ui_box(const SceneObject& obj, glm::vec2 canvas);
 float text_pixels(const SceneObject& obj, const Text& text, const UiFrame& frame);
 // A label's width in pixels (DejaVu Sans advances, colour tags left out).
 float estimated_text_width(const std::string& text, float pixels);
-// Whether a label, wrapped at spaces, stays inside its box at its drawn size.
+// Whether a label, wrapped at spaces (one that keeps its end: its one line), stays inside its
+// box at its drawn size.
 bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame);
 
 // Why an object is not wholly usable on screen: off the screen, under the top banner, too small
