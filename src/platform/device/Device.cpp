@@ -18,6 +18,7 @@ void Device::set_application_paused(bool paused) {
 
 int Device::random_int(int min, int max_exclusive) {
     if (max_exclusive <= min) return min;
+    if (fixed_draw_) return std::clamp(*fixed_draw_, min, max_exclusive - 1);
     std::uniform_int_distribution<int> dist(min, max_exclusive - 1);
     return dist(rng_);
 }

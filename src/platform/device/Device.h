@@ -3,6 +3,7 @@
 // and display facts; headless runs keep the defaults below so they are deterministic.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     // Uniform integer in [min, max_exclusive); max_exclusive <= min gives min.
     int random_int(int min, int max_exclusive);
     void reseed(uint64_t seed) { rng_.seed(seed); }
+    // For scripts that need a particular draw whatever the seed: every draw gives `value` (the
+    // last of its range when `value` lies past it) until fixed to nothing again.
+    void fix_draws(std::optional<int> value) { fixed_draw_ = value; }
 
     // Opens http and https addresses in the system browser, without a shell; anything else is
     // refused with an error line. Returns whether the address was handed to the opener.
@@ -67,6 +71,7 @@ public:
 private:
     Log& log_;
     std::mt19937_64 rng_;
+    std::optional<int> fixed_draw_;
     bool application_paused_ = false;
     std::vector<std::function<void(bool)>> pause_listeners_;
 };

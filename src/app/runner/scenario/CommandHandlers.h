@@ -15,6 +15,8 @@ void store_string(ScenarioRunner& r);
 void load(ScenarioRunner& r);
 void wait(ScenarioRunner& r);
 void timescale(ScenarioRunner& r);
+void random_fixed(ScenarioRunner& r);
+void random_seeded(ScenarioRunner& r);
 void online(ScenarioRunner& r);
 void ads_fill(ScenarioRunner& r);
 void ads_watch(ScenarioRunner& r);

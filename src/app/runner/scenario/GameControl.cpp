@@ -35,6 +35,10 @@ void wait(ScenarioRunner& r) {
 
 void timescale(ScenarioRunner& r) { r.engine().set_time_scale(static_cast<float>(r.number(1))); }
 
+void random_fixed(ScenarioRunner& r) { r.engine().device().fix_draws(static_cast<int>(r.number(2))); }
+
+void random_seeded(ScenarioRunner& r) { r.engine().device().fix_draws(std::nullopt); }
+
 void online(ScenarioRunner& r) {
     r.engine().device().reachability = r.arg(1) == "on" ? Reachability::LocalNetwork : Reachability::NotReachable;
 }

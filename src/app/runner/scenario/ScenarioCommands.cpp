@@ -32,6 +32,8 @@ const std::vector<ScenarioCommand>& scenario_commands() {
         {"act", "", act, "one frame, then press the action button for what the player faces"},
         {"press", "OPERATION [ARG]", press, "press the topmost active button that calls OPERATION (with ARG)"},
         {"type", "TEXT", type, "type the text on the on-screen keyboard, key by key"},
+        {"random", "fixed N", random_fixed, "every random draw gives N, or its range's last value: the customers a script expects, whatever the seed", count},
+        {"random", "seeded", random_seeded, "random draws come from the seeded sequence again"},
         {"online", "on|off", online, "whether the device has an internet connection"},
         {"ads", "fill on|off", ads_fill, "whether the test inventory has advertisements to show"},
         {"ads", "watch", ads_watch, "watch the full-screen advertisement on screen to its end"},
