@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "platform/log/Log.h"
 
@@ -16,11 +17,29 @@ void Device::set_application_paused(bool paused) {
     for (auto& l : listeners) l(paused);
 }
 
+namespace {
+
+// A uniform whole number in [0, range) from the generator's 64-bit draws. The standard fixes the
+// generator's sequence but leaves its distributions' method to each C++ library, so with
+// std::uniform_int_distribution one seed would play another game on a phone's library. Here: a
+// draw modulo `range`, rejecting the few draws at the very top, past the last whole multiple of
+// `range`, which would make the low results likelier. One draw almost always (a range below
+// 2^32 rejects fewer than one draw in 4e9).
+uint64_t draw_below(std::mt19937_64& rng, uint64_t range) {
+    const uint64_t top = std::numeric_limits<uint64_t>::max();
+    const uint64_t past = (top % range + 1) % range;  // 2^64 mod range: the draws to reject
+    uint64_t draw = rng();
+    while (draw > top - past) draw = rng();
+    return draw % range;
+}
+
+}  // namespace
+
 int Device::random_int(int min, int max_exclusive) {
     if (max_exclusive <= min) return min;
     if (fixed_draw_) return std::clamp(*fixed_draw_, min, max_exclusive - 1);
-    std::uniform_int_distribution<int> dist(min, max_exclusive - 1);
-    return dist(rng_);
+    auto range = static_cast<uint64_t>(static_cast<int64_t>(max_exclusive) - min);
+    return static_cast<int>(min + static_cast<int64_t>(draw_below(rng_, range)));
 }
 
 namespace {

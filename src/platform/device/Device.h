@@ -49,7 +49,8 @@ public:
     bool application_paused() const { return application_paused_; }
     void add_pause_listener(std::function<void(bool)> listener) { pause_listeners_.push_back(std::move(listener)); }
 
-    // Uniform integer in [min, max_exclusive); max_exclusive <= min gives min.
+    // Uniform integer in [min, max_exclusive); max_exclusive <= min gives min. The same seed
+    // draws the same numbers with every C++ library (see Device.cpp).
     int random_int(int min, int max_exclusive);
     void reseed(uint64_t seed) { rng_.seed(seed); }
     // For scripts that need a particular draw whatever the seed: every draw gives `value` (the
