@@ -42,6 +42,17 @@ INSTANTIATE_TEST_SUITE_P(Distances, Arrival,
                                            ArrivalRow{"OnePointFiveOverhead", {0, 1.5f, 0}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The real gym restored past its first placed machine, with `registered` customers counted.
+void load_gym_with_a_machine(ih::Engine& engine, int registered) {
+    register_game_types(engine.types());
+    for (const char* key : {"GymisPurchased", "NameChanged", "GarbageDone", "FirstReward", "FirstMachinePurchased", "Spot1"})
+        engine.store().write_int(key, 1);
+    engine.store().write_int("TotalRegisterd", registered);
+    if (registered > 2) engine.store().write_int("IsAskedForWorkout", 1);
+    engine.load_scene_file(game_test::gym_scene());
+    run_frames(engine, 0.1);
+}
+
 struct DecisionRow {
     const char* name;
     const char* wish;
@@ -57,12 +68,8 @@ class Decision : public ::testing::TestWithParam<DecisionRow> {};
 TEST_P(Decision, AMatchingPickPaysItsFeeAndCountsAnyOtherIsDeclined) {
     const DecisionRow& row = GetParam();
     ih::Engine engine;
-    register_game_types(engine.types());
-    for (const char* key : {"GymisPurchased", "NameChanged", "GarbageDone", "FirstReward", "FirstMachinePurchased", "Spot1"})
-        engine.store().write_int(key, 1);
     engine.store().write_int("Coins", 1000);
-    engine.load_scene_file(game_test::gym_scene());
-    run_frames(engine, 0.1);
+    load_gym_with_a_machine(engine, 0);
     auto* desk = engine.find_component<RegisterManager>();
     ASSERT_TRUE(desk && desk->Ri.alive()) << "the restore calls a registration customer";
     desk->Ri->State = row.wish;
@@ -85,13 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Memberships, Decision,
 // Back at the street the customer goes; the machine calls the next one 2 s later, not sooner.
 TEST(WorkoutMachine, CallsItsNextCustomerTwoSecondsAfterTheLastLeft) {
     ih::Engine engine;
-    register_game_types(engine.types());
-    for (const char* key : {"GymisPurchased", "NameChanged", "GarbageDone", "FirstReward", "FirstMachinePurchased",
-                            "IsAskedForWorkout", "Spot1"})
-        engine.store().write_int(key, 1);
-    engine.store().write_int("TotalRegisterd", 3);
-    engine.load_scene_file(game_test::gym_scene());
-    run_frames(engine, 0.1);
+    load_gym_with_a_machine(engine, 3);
     ASSERT_TRUE(GameManager::Instance && !GameManager::Instance->ActiveMachines.empty());
     ih::SceneObject* placed = GameManager::Instance->ActiveMachines[0].get();
     auto* machine = placed ? placed->get_component<MachineHandler>() : nullptr;
