@@ -333,6 +333,8 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     // The player as the gym scene places it: on the pavement, facing the building.
     Thumbs p({720, 1280}, {{0.0f, 0.0f, -6.0f}, 0.0f, 0.0f}, 3.2f);
 
+    // Who comes to the desk is the script's to say, whatever the seed: Aisha Khan, who wants Vip.
+    p.script("random fixed 0");
     // The consent; the gym loads 1.5 s after Accept.
     p.wait(0.5);
     p.tap(at("Consent/PPPanel/AcceptButton"));
@@ -434,9 +436,9 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     p.look_at(computer);
 
     // Each customer asks for a membership at the desk; the view flies to the computer's screen,
-    // and the player taps the one asked for. Who comes is the game's seeded draw, as in the
-    // autoplay: the script names the wish before each tap, so a change there says so.
-    auto register_customer = [&](const char* wish, glm::vec2 button) {
+    // and the player taps the one asked for. The next customer, called at the tap, is the
+    // template the script fixes the draws to (`next`); the script names each wish before the tap.
+    auto register_customer = [&](const char* wish, glm::vec2 button, int next) {
         // An offer due during the flight to the screen is seen to first.
         if (p.offer_due_within(3.0)) p.wait(3.5);
         p.script("expect value GameManager.ISBusy true");
@@ -444,6 +446,7 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
         // The panel comes up 2 s after the tap, and pauses the game.
         p.wait(2.0 - p.since_last_tap());
         p.game_set_speed(0);
+        p.script("random fixed " + std::to_string(next));
         p.idle(4);
         p.script("expect active path:Panels/RegisterPanel on");
         p.script(std::string("expect value RegisterManager.Ri.State ") + wish);
@@ -451,11 +454,11 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
         p.speed(8);
     };
     p.wait(14);
-    register_customer("Vip", at("Panels/RegisterPanel/Vip"));
+    register_customer("Vip", at("Panels/RegisterPanel/Vip"), 2);  // then Lena Vogel
     p.wait(20);
-    register_customer("LowClass", at("Panels/RegisterPanel/LowClass"));
+    register_customer("LowClass", at("Panels/RegisterPanel/LowClass"), 1);  // then Marco Rossi
     p.wait(20);
-    register_customer("Standard", at("Panels/RegisterPanel/Standard"));
+    register_customer("Standard", at("Panels/RegisterPanel/Standard"), 0);
     p.script("expect store TotalRegisterd 3");
     p.script("expect store IsAskedForWorkout 1");
 
