@@ -49,7 +49,9 @@ void DesktopInput::begin_frame(double seconds) {
     if (platform_.set_text_input(keyboard)) engine_.log().info(keyboard ? "Typing goes to the on-screen keyboard" : "Typing ends");
     UiFrame frame = ui_frame(engine_);
     shown_ui_boxes(engine_, frame, hud_boxes_);
-    menu_button_ = touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, hud_boxes_);
+    // Only free play has the menu button: the keyboard and the views have the screen's bottom.
+    menu_button_ = mode_ == InputMode::Play ? touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, hud_boxes_)
+                                            : ScreenBox{glm::vec2(-1e6f), glm::vec2(-1e6f)};
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play && !script_;
     if (capture != captured_) {
         platform_.set_relative_mouse(capture);

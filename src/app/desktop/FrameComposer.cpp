@@ -19,6 +19,8 @@
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/player/FirstPersonController.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/WorldLabel.h"
 #include "platform/visual/Camera.h"
 
 namespace ih {
@@ -86,6 +88,7 @@ void FrameComposer::draw() {
     ImDrawList& list = imgui_->begin(size, o.delta);
     pictures_->prepare(engine_);
     gather_scene(engine_, items_, &walkers_);
+    hide_labels_under_the_ui(size);
     CameraView view = camera_view(size);
     const AdsService& ads = engine_.ads();
     bool full_screen_ad = ads.showing() != FullScreenAd::None;
@@ -137,6 +140,20 @@ void FrameComposer::draw() {
     }
     imgui_->end();
     draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The HUD wins: a label floating in the world that would lie over a box of the UI is not drawn.
+void FrameComposer::hide_labels_under_the_ui(glm::ivec2 size) {
+    const Camera* camera = engine_.active_camera();
+    if (!camera || !overlays_.hud_boxes) return;
+    ui_boxes_.clear();
+    for (const ScreenBox& b : *overlays_.hud_boxes) ui_boxes_.push_back({b.min, b.max});
+    auto under_the_ui = [&](const WorldTextItem& item) {
+        if (!floats(item.text->object())) return false;
+        std::optional<UiBox> box = world_label_box(item.text->object(), *item.text, *camera, size.x, size.y);
+        return box && !clear_of(*box, ui_boxes_);
+    };
+    std::erase_if(items_.texts, under_the_ui);
 }
 
 const SceneObject* FrameComposer::next_step_target() {

@@ -17,6 +17,7 @@
 #include "app/render/FigurePoses.h"
 #include "app/render/SceneGather.h"
 #include "app/render/Shader.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/scene/Handle.h"
 
 struct ImDrawList;
@@ -76,6 +77,7 @@ private:
     CameraView camera_view(glm::ivec2 size) const;
     // The next-step pointer's target, if the scene has a pointer and it names one.
     const SceneObject* next_step_target();
+    void hide_labels_under_the_ui(glm::ivec2 size);
     void draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const CameraView& view, const SceneObject& target,
                                const std::vector<MeshItem>& meshes);
 
@@ -90,6 +92,7 @@ private:
     WalkTracker walkers_;
     SceneItems items_;       // what the view draws, gathered again each frame into the same lists
     SceneItems next_items_;  // the next step's meshes, outlined
+    std::vector<UiBox> ui_boxes_;  // the UI's boxes this frame, which world labels keep clear of
     ComponentRef next_step_;  // the scene's next-step pointer, once found
     double next_step_search_ = -1.0;  // real seconds of the last search that found none
     double draw_seconds_ = 0.0;

@@ -82,12 +82,16 @@ void draw_notices(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const
 }
 
 ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<ScreenBox>& taken) {
-    float w = static_cast<float>(screen.x), u = unit_of(screen);
-    glm::vec2 half = glm::vec2(44, 36) * u;
+    float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = unit_of(screen);
+    // A finger's width and more (48 pixels at 160 dpi down to 800x600).
+    glm::vec2 half = glm::vec2(50, 44) * u;
     float gap = 12 * u;
+    auto at = [&](float x, float cy) { return ScreenBox{glm::vec2(x, cy) - half, glm::vec2(x, cy) + half}; };
+    // A phone held upright: under the thumbs, between the joystick's half and USE, whatever
+    // comes and goes at the top.
+    if (h > w) return at(w * 0.5f, h - 40 * u - half.y);
     // The HUD's first row: its pieces start 30 units under the banner.
     float y = top + 30 * u + half.y;
-    auto at = [&](float x, float cy) { return ScreenBox{glm::vec2(x, cy) - half, glm::vec2(x, cy) + half}; };
 
     // The row's free stretches between the pieces that reach into it.
     ScreenBox row = at(w * 0.5f, y);
@@ -169,7 +173,7 @@ void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Hud
         const ScreenBox& b = menu_button;
         list.AddRectFilled(ImVec2(b.min.x, b.min.y), ImVec2(b.max.x, b.max.y), IM_COL32(0, 0, 0, 90), 18 * u);
         for (int i = 0; i < 3; ++i) {
-            float y = b.min.y + (22 + 14 * i) * u;
+            float y = b.centre().y + (14 * (i - 1) - 2.5f) * u;
             list.AddRectFilled(ImVec2(b.min.x + 24 * u, y), ImVec2(b.max.x - 24 * u, y + 5 * u), IM_COL32(255, 255, 255, 200), 2 * u);
         }
         if (hud.stick) {

@@ -29,9 +29,10 @@ struct HudState {
     float min_text_pixels = 14.0f;  // the smallest letters a phone can read, for the hint
 };
 
-// The touch user's menu button: in the top row under the banner (`top` pixels tall), at the
-// middle of the screen, or where the HUD's pieces (`taken`) fill the middle, in the middle of the
-// free stretch of that row nearest to it; below them when the row has no room.
+// The touch user's menu button. On a portrait screen at the bottom centre, where the thumbs
+// are; otherwise in the top row under the banner (`top` pixels tall), at the middle of the
+// screen, or where the HUD's pieces (`taken`) fill the middle, in the middle of the free stretch
+// of that row nearest to it; below them when the row has no room.
 ScreenBox touch_menu_button(glm::ivec2 screen, float top = 0.0f, const std::vector<ScreenBox>& taken = {});
 
 // The pieces of the scene's UI on screen, in pixels, that the client's own controls keep clear

@@ -22,7 +22,7 @@ namespace {
 constexpr int value_rows = 9;
 constexpr int all_rows = 12;
 constexpr int new_gym_row = static_cast<int>(SettingRow::NewGym);
-constexpr float panel_w = 960, panel_h = 1108, row_h = 78, first_row = 150, arrow_w = 80, value_w = 220;
+constexpr float panel_w = 960, panel_h = 1144, row_h = 82, first_row = 150, arrow_w = 80, value_w = 220;
 
 struct Layout {
     float scale;

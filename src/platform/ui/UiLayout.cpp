@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/PortraitRect.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/TextLayout.h"
 
@@ -48,12 +49,22 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     }
     const Rect* r = obj.get_component<Rect>();
     if (!r) return parent;
+    glm::vec2 anchor_min = r->anchor_min, anchor_max = r->anchor_max, pivot = r->pivot, position = r->position,
+              authored_size = r->size;
+    if (frame.canvas.y > frame.canvas.x)
+        if (const auto* upright = obj.get_component<PortraitRect>()) {
+            anchor_min = upright->anchor_min;
+            anchor_max = upright->anchor_max;
+            pivot = upright->pivot;
+            position = upright->position;
+            authored_size = upright->size;
+        }
     const glm::vec2 k = parent.scale;
     glm::vec2 span = parent.box.size();
-    glm::vec2 a0 = parent.box.min + span * r->anchor_min;
-    glm::vec2 a1 = parent.box.min + span * r->anchor_max;
-    glm::vec2 size = glm::max((a1 - a0) + r->size * k, glm::vec2(0.0f));
-    glm::vec2 pivot_at = a0 + (a1 - a0) * r->pivot + r->position * k;
+    glm::vec2 a0 = parent.box.min + span * anchor_min;
+    glm::vec2 a1 = parent.box.min + span * anchor_max;
+    glm::vec2 size = glm::max((a1 - a0) + authored_size * k, glm::vec2(0.0f));
+    glm::vec2 pivot_at = a0 + (a1 - a0) * pivot + position * k;
     UiPlacement out;
     out.scale = k;
     if (r->fit || r->fit_each_axis) {
@@ -64,11 +75,11 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
         size *= f;
         out.scale = k * f;
         // Slid back inside the parent: a fitted box is never cut by the screen's edge.
-        glm::vec2 lo = pivot_at - size * r->pivot;
+        glm::vec2 lo = pivot_at - size * pivot;
         glm::vec2 shift = glm::max(parent.box.min - lo, glm::vec2(0.0f)) + glm::min(parent.box.max - (lo + size), glm::vec2(0.0f));
         pivot_at += shift;
     }
-    out.box.min = pivot_at - size * r->pivot;
+    out.box.min = pivot_at - size * pivot;
     out.box.max = out.box.min + size;
     return out;
 }

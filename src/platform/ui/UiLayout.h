@@ -39,9 +39,9 @@ constexpr float reference_width = 1920.0f;
 // The top banner's height in reference units.
 constexpr float banner_height = 90.0f;
 // The smallest letter height that stays readable on a phone (about 2.5 mm), and the smallest
-// side of a button a finger can hit (about 5 mm), both in pixels at 160 dpi.
+// side of a button a finger can hit (48 pixels at 160 dpi, about 7.5 mm), both in pixels at 160 dpi.
 constexpr float readable_text_pixels = 14.0f;
-constexpr float touch_target_pixels = 32.0f;
+constexpr float touch_target_pixels = 48.0f;
 
 // How the canvases meet one screen.
 struct UiFrame {

@@ -158,8 +158,11 @@ void check_pieces(const char* shape, glm::ivec2 screen, const std::vector<Settin
         EXPECT_GE(p.text_pixels, readable_text_pixels);
         EXPECT_LE(estimated_text_width(p.text, p.text_pixels), p.max.x - p.min.x);
         EXPECT_LE(p.text_pixels, p.max.y - p.min.y);
+        // A finger's width on a phone held upright; a small landscape window, pointed at with a
+        // mouse, cannot hold every row that large, and keeps them at least 32 pixels.
         if (p.button) {
-            EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), touch_target_pixels);
+            float least = screen.y > screen.x ? touch_target_pixels : 32.0f;
+            EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), least);
         }
         for (std::size_t j = i + 1; j < pieces.size(); ++j) {
             UiBox a{p.min, p.max}, b{pieces[j].min, pieces[j].max};

@@ -218,7 +218,7 @@ TEST(UiLayout, OnscreenMeansWhollyVisibleLargeEnoughAndUncovered) {
     engine.add_component<Button>(ok);
     SceneObject& label = engine.create_object("Label", &ok);  // no Rect: the button's box
     engine.add_component<Text>(label).text = "OK";
-    SceneObject& tiny = element("Tiny", panel, {300, 50}, {20, 20});
+    SceneObject& tiny = element("Tiny", panel, {300, 50}, {30, 30});
     engine.add_component<Button>(tiny);
     SceneObject& edge = element("Edge", c, {1850, 10}, {100, 50});
     SceneObject& title = element("Title", panel, {50, 200}, {300, 60});
@@ -228,7 +228,7 @@ TEST(UiLayout, OnscreenMeansWhollyVisibleLargeEnoughAndUncovered) {
     UiFrame f = ui_frame(1920, 1080);
     EXPECT_EQ(onscreen_problem(ok, f), "") << "its label and its panel are its own";
     EXPECT_EQ(onscreen_problem(label, f), "");
-    EXPECT_NE(onscreen_problem(tiny, f).find("smaller than 32 pixels"), std::string::npos) << onscreen_problem(tiny, f);
+    EXPECT_NE(onscreen_problem(tiny, f).find("smaller than 48 pixels"), std::string::npos) << onscreen_problem(tiny, f);
     EXPECT_EQ(onscreen_problem(tiny, ui_frame(3840, 2160)), "") << "twice the pixels, large enough";
     EXPECT_NE(onscreen_problem(edge, f).find("off the screen"), std::string::npos) << onscreen_problem(edge, f);
     EXPECT_EQ(onscreen_problem(edge, ui_frame(2560, 1080)), "");
