@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/PointerPanel.h"
 #include "platform/ui/PortraitRect.h"
 #include "platform/visual/Animator.h"
 #include "platform/visual/Camera.h"
@@ -32,6 +33,7 @@ void register_platform_types(TypeRegistry& types) {
     types.add<Canvas>();
     types.add<Rect>();
     types.add<PortraitRect>();
+    types.add<PointerPanel>();
     types.add<Image>();
     types.add<Text>();
     types.add<Button>();

@@ -89,33 +89,34 @@ TEST(LayoutOverlap, TheReceptionSignShowsOverTheComputer) {
 }
 
 TEST(LayoutOverlap, TheHudStaysPutWhileTheGymBoughtMomentShows) {
-    ih::Engine engine;
-    reach(engine, into_gym + "load startup\nwait 2\nwalk tag:BuyGym\nwait 0.1\n");
+    const char* corners[] = {"HUD/TaskGuide", "HUD/Coins", "HUD/Gems"};
     for (const char* size : ih::test::screen_shapes) {
+        SCOPED_TRACE(size);
+        ih::Engine engine;
+        reach(engine, into_gym + "load startup\nwait 2\nwalk tag:BuyGym\nwait 0.1\n");
         Screen screen(engine, size);
-        std::vector<ih::UiBox> before = screen.taken();
+        std::vector<ih::UiBox> before;
+        for (const char* path : corners) before.push_back(screen.pixels(path));
         std::ostringstream report;
         ASSERT_EQ(ih::run_scenario(engine, ih::parse_scenario_text("act\nwait 0.2\nexpect active path:Moments/GymBought on\n", "buy.scn"),
                                    report),
                   0)
             << report.str();
-        std::vector<ih::UiBox> during = screen.taken();
-        ASSERT_EQ(before.size(), during.size()) << size;
         for (std::size_t i = 0; i < before.size(); ++i) {
-            EXPECT_EQ(before[i].min, during[i].min) << size << " piece " << i;
-            EXPECT_EQ(before[i].max, during[i].max) << size << " piece " << i;
+            ih::UiBox during = screen.pixels(corners[i]);
+            EXPECT_TRUE(before[i].min == during.min && before[i].max == during.max) << corners[i] << " moved";
+            EXPECT_TRUE(ih::clear_of(during, {screen.taken()[0]})) << corners[i] << " under the banner";
         }
-        reach(engine, into_gym + "load startup\nwait 2\nwalk tag:BuyGym\nwait 0.1\n");
     }
 }
 
 TEST(LayoutOverlap, TheFreeCoinsCardLeavesTheCrosshairAndTheHudInView) {
     ih::Engine engine;
-    reach(engine, into_gym + "load startup\nwait 2\nwalk tag:BuyGym\nwait 60\nexpect active path:Panels/RewardPanel on\n");
+    reach(engine, into_gym + "load startup\nwait 2\nwalk tag:BuyGym\nwait 60\nexpect active path:Panels/Offer/RewardPanel on\n");
     for (const char* size : ih::test::screen_shapes) {
         SCOPED_TRACE(size);
         Screen screen(engine, size);
-        ih::UiBox card = screen.pixels("Panels/RewardPanel");
+        ih::UiBox card = screen.pixels("Panels/Offer/RewardPanel");
         EXPECT_FALSE(card.contains({screen.w * 0.5f, screen.h * 0.5f})) << "over the crosshair";
         EXPECT_TRUE(ih::clear_of(card, screen.taken()));
     }

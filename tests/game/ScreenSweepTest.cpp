@@ -59,7 +59,7 @@ const Panel panels[] = {
     {"KeyboardSmall", at_keyboard + "press ShowSmallLetters\n", {"HUD", "Keyboard"}},
     {"KeyboardNumbers", at_keyboard + "press ShowSpecialCharsNum\n", {"HUD", "Keyboard"}},
     {"KeyboardSpecial", at_keyboard + "press ShowSpecialCharsNum\npress ShowSpecialChars\n", {"HUD", "Keyboard"}},
-    {"RewardOffer", into_gym + load_gym + "wait 60\n", {"Panels/RewardPanel"}},
+    {"RewardOffer", into_gym + load_gym + "wait 60\n", {"Panels/Offer/RewardPanel"}},
     {"NoAdvertisement", into_gym + load_gym + "wait 60\nads fill off\npress RewardedPlay\nwait 0.1\n", {"AdsManager/Overlays"}},
 };
 

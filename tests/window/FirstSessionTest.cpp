@@ -120,9 +120,9 @@ public:
         if (no_thanks_ && game_time_ >= next_offer_ + 0.5 - 1e-6) decline_offer();
     }
     void decline_offer() {
-        script("expect active path:Panels/RewardPanel on");
+        script("expect active path:Panels/Offer/RewardPanel on");
         tap(*no_thanks_);
-        script("expect active path:Panels/RewardPanel off");
+        script("expect active path:Panels/Offer/RewardPanel off");
         next_offer_ += 62.0;
     }
     double game_time() const { return game_time_; }
@@ -315,7 +315,7 @@ public:
         "Panels/RegisterPanel/LowClass",
         "Panels/RegisterPanel/Standard",
         "Panels/RegisterPanel/Vip",
-        "Panels/RewardPanel/NoThanks",
+        "Panels/Offer/RewardPanel/NoThanks",
     };
 
 private:
@@ -331,7 +331,7 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     ASSERT_TRUE(at.ok()) << at.report();
     const glm::vec2 use = at("PlayerControls/ActionButton");
     // The player as the gym scene places it: on the pavement, facing the building.
-    Thumbs p({720, 1280}, {{0.0f, 0.0f, -6.0f}, 0.0f, 0.0f}, 3.2f);
+    Thumbs p({720, 1280}, {{0.0f, 0.0f, -8.0f}, 0.0f, 0.0f}, 3.2f);
 
     // Who comes to the desk is the script's to say, whatever the seed: Aisha Khan, who wants Vip.
     p.script("random fixed 0");
@@ -340,7 +340,7 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     p.tap(at("Consent/PPPanel/AcceptButton"));
     p.wait(2.5);
     p.script("expect store PPAccepted 1");
-    p.gym_loads(1.5, at("Panels/RewardPanel/NoThanks"));
+    p.gym_loads(1.5, at("Panels/Offer/RewardPanel/NoThanks"));
     p.speed(8);
     p.wait(1);
 
@@ -352,7 +352,7 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     p.wait(1);
 
     // The sign over the entrance: the view flies to it and the keyboard comes up.
-    p.look_at({0.0f, 4.6f, -0.3f});
+    p.look_at({0.0f, 3.35f, -0.3f});
     p.tap(use);
     p.wait(2.6);
     p.script("expect active path:Keyboard on");

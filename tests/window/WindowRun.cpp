@@ -1,9 +1,18 @@
 #include "window/WindowRun.h"
 
+#include <stb_image.h>
+
 #include <cstdlib>
 #include <sstream>
 
 namespace ih::test {
+
+Picture load_picture(const std::filesystem::path& file) {
+    Picture pic;
+    int channels = 0;
+    pic.data.reset(stbi_load(file.c_str(), &pic.w, &pic.h, &channels, 3));
+    return pic;
+}
 
 bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 

@@ -3,6 +3,9 @@
 // with the headless program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -10,6 +13,17 @@
 #include "support/TestSupport.h"
 
 namespace ih::test {
+
+// A screenshot read back, as RGB.
+struct Picture {
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, [](void* p) { std::free(p); }};
+    glm::ivec3 at(int x, int y) const {
+        const unsigned char* p = data.get() + (static_cast<size_t>(y) * w + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+};
+Picture load_picture(const std::filesystem::path& file);
 
 bool have_xvfb();
 

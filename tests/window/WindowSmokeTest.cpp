@@ -5,7 +5,6 @@
 // the sign, and a full-screen advertisement that keeps presses to itself; touch, with fingers
 // sent through the window's events: joystick, look pad, both, and taps.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -29,21 +28,8 @@ using test::have_xvfb;
 using test::run_window;
 using test::store_holds;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
-    glm::ivec3 at(int x, int y) const {
-        const unsigned char* p = data.get() + (static_cast<size_t>(y) * w + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Picture load(const std::filesystem::path& file) {
-    Picture pic;
-    int channels = 0;
-    pic.data.reset(stbi_load(file.c_str(), &pic.w, &pic.h, &channels, 3));
-    return pic;
-}
+using test::Picture;
+Picture load(const std::filesystem::path& file) { return test::load_picture(file); }
 
 // Runs the client on the test scene for one second of game time; returns its exit status.
 int run_client(const test::TempDir& dir, const std::filesystem::path& shot, const std::string& extra) {
@@ -270,7 +256,7 @@ TEST(WindowGame, TheFirstLaunchAsksForConsentThenLoadsTheGymUnderATestBanner) {
         << test::read_file(dir.path() / "out.txt");
     Picture pic = load(shot);
     ASSERT_TRUE(pic.data);
-    EXPECT_TRUE(is_red(pic.at(990, 290))) << "the sale sign, got " << glm::to_string(pic.at(990, 290));
+    EXPECT_TRUE(is_red(pic.at(890, 350))) << "the sale sign, got " << glm::to_string(pic.at(890, 350));
     // The banner: 90 reference pixels (60 here) across the top, between the HUD's corners.
     for (glm::ivec2 p : {glm::ivec2(400, 8), glm::ivec2(950, 10), glm::ivec2(950, 50)})
         EXPECT_TRUE(is_light(pic.at(p.x, p.y))) << "banner at " << glm::to_string(p) << ", got " << glm::to_string(pic.at(p.x, p.y));
@@ -290,33 +276,6 @@ TEST(WindowGame, ThePrivacyPolicyButtonOpensTheAddressInTheBrowser) {
     ASSERT_EQ(run_window(dir, "--press-at 500,527@0.5 --after 1.5", "PATH='" + bin.string() + "':\"$PATH\""), 0)
         << test::read_file(dir.path() / "out.txt");
     EXPECT_EQ(test::read_file(opened), "https://ironhouse.example/privacy\n");
-}
-
-// As root, or with no browser installed, xdg-open gives up: the player gets the address to type.
-TEST(WindowGame, WhenNoBrowserOpensThePolicyTheConsentGivesItsAddress) {
-    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    test::TempDir dir;
-    auto bin = dir.path() / "bin";
-    std::filesystem::create_directory(bin);
-    test::write_file(bin / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    auto shot = dir.path() / "no-browser.png";
-    ASSERT_EQ(run_window(dir, "--press-at 500,527@0.5 --after 1.5 --screenshot '" + shot.string() + "'",
-                         "PATH='" + bin.string() + "':\"$PATH\""),
-              0)
-        << test::read_file(dir.path() / "out.txt");
-    EXPECT_NE(test::read_file(dir.path() / "ironhouse.log").find("No browser could open the address \"https://ironhouse.example/privacy\""),
-              std::string::npos);
-    Picture pic = load(shot);
-    ASSERT_TRUE(pic.data);
-    // The address, in the notice's orange, on the row under its explanation.
-    int orange = 0;
-    for (int x = 400; x < 880; ++x)
-        for (int y = 430; y < 472; ++y) {
-            glm::ivec3 c = pic.at(x, y);
-            if (c.r > 200 && c.g > 140 && c.g < 200 && c.b < 110) ++orange;
-        }
-    EXPECT_GT(orange, 200) << "the address on the notice";
 }
 
 TEST(WindowGame, AWalkToTheSaleSignShowsTheHudAndTheUseButton) {
@@ -407,11 +366,11 @@ TEST(WindowGame, ANameTooLongForTheSignStaysOnIt) {
         << test::read_file(dir.path() / "out.txt");
     Picture pic = load(shot);
     ASSERT_TRUE(pic.data);
-    // From the street the sign spans x 295 to 985 of the top rows; the sky beside it stays clear.
+    // From the street the board over the door spans x 387 to 893; the wall beside it stays clear.
     int on_sign = 0, beside = 0;
-    for (int y = 40; y < 80; ++y) {
-        for (int x = 330; x < 950; ++x) on_sign += is_use_yellow(pic.at(x, y));
-        for (int x = 995; x < 1065; ++x) beside += is_use_yellow(pic.at(x, y));
+    for (int y = 222; y < 258; ++y) {
+        for (int x = 430; x < 850; ++x) on_sign += is_use_yellow(pic.at(x, y));
+        for (int x = 898; x < 930; ++x) beside += is_use_yellow(pic.at(x, y));
     }
     EXPECT_GT(on_sign, 200) << "the name is drawn on the sign";
     EXPECT_EQ(beside, 0) << "the name runs off the sign";

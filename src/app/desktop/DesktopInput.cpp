@@ -44,14 +44,18 @@ void DesktopInput::begin_frame(double seconds) {
     device.display_density = window.display_density();
 
     mode_ = decide_mode();
+    // A panel, the keyboard or an advertisement freed the cursor: it stays free until the
+    // player clicks the view again, and that click only takes the mouse back.
+    if (mode_ == InputMode::Panel || mode_ == InputMode::Keyboard || mode_ == InputMode::Advertisement) want_capture_ = false;
     // Text input follows the keyboard on screen, menu or not.
     bool keyboard = engine_.ui().canvas_shown_with_tag(keyboard_canvas_tag);
     if (platform_.set_text_input(keyboard)) engine_.log().info(keyboard ? "Typing goes to the on-screen keyboard" : "Typing ends");
     UiFrame frame = ui_frame(engine_);
     shown_ui_boxes(engine_, frame, hud_boxes_);
     // Only free play has the menu button: the keyboard and the views have the screen's bottom.
-    menu_button_ = mode_ == InputMode::Play ? touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, hud_boxes_)
-                                            : ScreenBox{glm::vec2(-1e6f), glm::vec2(-1e6f)};
+    bool free_play = mode_ == InputMode::Play || (mode_ == InputMode::Panel && engine_.ui().modal_panels() == 0);
+    menu_button_ = free_play ? touch_menu_button(size, frame.top_inset * frame.pixels_per_unit, hud_boxes_)
+                             : ScreenBox{glm::vec2(-1e6f), glm::vec2(-1e6f)};
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play && !script_;
     if (capture != captured_) {
         platform_.set_relative_mouse(capture);

@@ -10,7 +10,7 @@ InputMode decide_input_mode(Engine& engine, bool menu_open, bool script_is_playe
     if (engine.ui().canvas_shown_with_tag(keyboard_canvas_tag)) return InputMode::Keyboard;
     if (engine.ads().showing() != FullScreenAd::None) return InputMode::Advertisement;
     if (script_is_player) return InputMode::Script;
-    if (engine.ui().modal_panels() > 0) return InputMode::Panel;
+    if (engine.ui().wants_pointer()) return InputMode::Panel;
     return InputMode::Play;
 }
 

@@ -6,7 +6,8 @@
 //                  buttons (a full-screen advertisement still takes them first);
 //   Advertisement  a full-screen advertisement covers the game: only its close button answers;
 //   Script         a script plays: clicks press the game's buttons, Escape stops it;
-//   Panel          a modal panel shows: the pointer is free for its buttons, keys still walk;
+//   Panel          a panel that wants the pointer shows (a modal one, the free-coins offer):
+//                  the pointer is free for its buttons, keys still walk;
 //   Play           free play: a click on the open view starts mouse look.
 
 namespace ih {

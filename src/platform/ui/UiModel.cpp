@@ -5,6 +5,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/PointerPanel.h"
 
 namespace ih {
 
@@ -30,6 +31,8 @@ void UiModel::canvas_shown(const Canvas& canvas) { add(canvases_, canvas); }
 void UiModel::canvas_hidden(const Canvas& canvas) { drop(canvases_, canvas); }
 void UiModel::modal_shown(const Modal& modal) { add(modals_, modal); }
 void UiModel::modal_hidden(const Modal& modal) { drop(modals_, modal); }
+void UiModel::pointer_panel_shown(const PointerPanel& panel) { add(pointer_panels_, panel); }
+void UiModel::pointer_panel_hidden(const PointerPanel& panel) { drop(pointer_panels_, panel); }
 
 bool UiModel::canvas_shown_with_tag(const std::string& tag) const {
     return std::any_of(canvases_.begin(), canvases_.end(),
@@ -38,6 +41,11 @@ bool UiModel::canvas_shown_with_tag(const std::string& tag) const {
 
 int UiModel::modal_panels() const {
     return static_cast<int>(std::count_if(modals_.begin(), modals_.end(), [](const Ref<Modal>& m) { return m.alive(); }));
+}
+
+bool UiModel::wants_pointer() const {
+    return modal_panels() > 0 || std::any_of(pointer_panels_.begin(), pointer_panels_.end(),
+                                             [](const Ref<PointerPanel>& p) { return p.alive(); });
 }
 
 }  // namespace ih
