@@ -1,4 +1,5 @@
 # Every target sets itself up: missing Debian packages are installed first, then CMake builds.
+# JOBS: how many compiler processes (and, for make test, test processes) run at once.
 JOBS ?= $(shell nproc)
 # make install puts the game (stripped), its desktop entry, icons and metainfo here (the per-user place by default).
 PREFIX ?= $(HOME)/.local
@@ -6,13 +7,14 @@ PREFIX ?= $(HOME)/.local
 # make fuzz runs every fuzz target this long (seconds); CI runs a one-minute round.
 FUZZ_SECONDS ?= 1800
 
-.PHONY: play install test bench deps build-release build-debug sanitize fuzz build-arm64 test-arm64 \
+.PHONY: play install test bench deps build-release build-game build-debug sanitize fuzz build-arm64 test-arm64 \
 	web-deps build-web-headless test-web web play-web clean
 
-play: build-release
+# Playing needs the game alone, not the tests and benchmarks the release build also holds.
+play: build-game
 	./build/release/ironhouse $(ARGS)
 
-install: build-release
+install: build-game
 	cmake --install build/release --prefix "$(PREFIX)" --strip
 	@command -v update-desktop-database >/dev/null && update-desktop-database -q "$(PREFIX)/share/applications" || true
 	@command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" || true
@@ -73,6 +75,10 @@ deps:
 build-release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+build-game: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target ironhouse
 
 build-debug: deps
 	cmake --preset debug

@@ -45,7 +45,9 @@ TEST(PointerMarker, OverTheTargetInViewElseOnTheEdgeOnItsSide) {
             if (c.in_view) continue;
             EXPECT_NEAR(glm::length(m.direction), 1.0f, 1e-4f);
             for (int axis = 0; axis < 2; ++axis)
-                if (c.direction[axis] != 0) EXPECT_GT(m.direction[axis] * c.direction[axis], 0.5f) << "axis " << axis;
+                if (c.direction[axis] != 0) {
+                    EXPECT_GT(m.direction[axis] * c.direction[axis], 0.5f) << "axis " << axis;
+                }
             // On the edge the direction points to.
             bool on_edge = std::abs(m.position.x - 50) < 1 || std::abs(m.position.x - (screen.x - 50)) < 1 ||
                            std::abs(m.position.y - 50) < 1 || std::abs(m.position.y - (screen.y - 50)) < 1;
@@ -81,7 +83,9 @@ TEST(PointerMarker, KeepsClearOfTheHud) {
             EXPECT_FALSE(ScreenBox({b.min - glm::vec2(50), b.max + glm::vec2(50)}).contains(m.position))
                 << m.position.x << "," << m.position.y;
         EXPECT_LE(m.position.y, screen.y - 50.0f);
-        if (c.in_view) EXPECT_LT(m.direction.y, 0.0f) << "points up at the target";
+        if (c.in_view) {
+            EXPECT_LT(m.direction.y, 0.0f) << "points up at the target";
+        }
     }
     // Just over the crosshair is no place to leave: the marker stays over the target.
     MarkerPlacement ahead = place_marker({{0, 1.4f, 8}, {0, 1.9f, 8}, {0, 0.9f, 8}}, view_proj(screen, 0), screen, 50, shown);

@@ -29,7 +29,9 @@ struct AtlasFixture : ::testing::Test {
     // Draws once, lets the atlas take what was asked for, and draws again.
     std::string drawn_after_one_frame(const std::string& text) {
         fonts.drawable(text);
-        if (fonts.add_requested_scripts()) EXPECT_TRUE(ImGui::GetIO().Fonts->Build());
+        if (fonts.add_requested_scripts()) {
+            EXPECT_TRUE(ImGui::GetIO().Fonts->Build());
+        }
         return fonts.drawable(text);
     }
     Log log;
@@ -59,7 +61,9 @@ TEST_F(AtlasFixture, EveryScriptTheFontCarriesIsDrawnAndWhatItLacksIsABox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(fonts.drawable(c.text), c.first_frame);
-        if (fonts.add_requested_scripts()) ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+        if (fonts.add_requested_scripts()) {
+            ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+        }
         EXPECT_EQ(fonts.drawable(c.text), c.later);
         EXPECT_FALSE(fonts.add_requested_scripts()) << "nothing more to add";
     }
