@@ -8,7 +8,7 @@ PREFIX ?= $(HOME)/.local
 FUZZ_SECONDS ?= 1800
 
 .PHONY: play install test bench deps build-release build-game build-debug sanitize fuzz build-arm64 test-arm64 \
-	web-deps build-web-headless test-web web play-web clean
+	web-deps build-web-headless test-web test-web-page web play-web clean
 
 # Playing needs the game alone, not the tests and benchmarks the release build also holds.
 play: build-game
@@ -59,6 +59,10 @@ build-web-headless: web-deps build-debug
 
 test-web: build-web-headless
 	ctest --preset web-headless -j $(JOBS)
+
+# The page in Debian's Chromium at a phone's viewport, by touch (tests/web).
+test-web-page: web
+	cd tests/web && npm ci --no-audit --no-fund --silent && node --test page.test.js
 
 # The page, in build/web/page: any static web server can serve that folder.
 web: web-deps

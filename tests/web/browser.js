@@ -1,0 +1,106 @@
+// Debian's Chromium started by the test itself (puppeteer's own launch gets it killed here),
+// the page served from build/web/page, and a phone's viewport: 412x915 CSS pixels at device
+// scale 2.6, touch on.
+"use strict";
+const { spawn } = require("node:child_process");
+const fs = require("node:fs");
+const http = require("node:http");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+const PAGE = path.resolve(__dirname, "../../build/web/page");
+const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
+const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
+
+function within(ms, what, promise) {
+  let timer;
+  return Promise.race([
+    promise,
+    new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms: ${what}`)), ms); }),
+  ]).finally(() => clearTimeout(timer));
+}
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = path.join(PAGE, name === "/" ? "index.html" : name);
+    if (!file.startsWith(PAGE) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+async function start() {
+  if (!fs.existsSync(path.join(PAGE, "index.html"))) throw new Error(`no page in ${PAGE}: make web first`);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ironhouse-chromium-"));
+  const flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync", "--mute-audio",
+    `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"];
+  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
+  const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  let stderr = "";
+  const ws = await within(30000, "Chromium's DevTools address", new Promise((resolve, reject) => {
+    chromium.stderr.on("data", (d) => {
+      stderr += d;
+      const m = /DevTools listening on (ws:\S+)/.exec(stderr);
+      if (m) resolve(m[1]);
+    });
+    chromium.on("exit", (code, signal) => reject(new Error(`Chromium ended (${code ?? signal}): ${stderr}`)));
+  }));
+  const server = await serve();
+  const browser = await within(30000, "connecting to Chromium", puppeteer.connect({ browserWSEndpoint: ws, protocolTimeout: 60000 }));
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  return {
+    browser, base,
+    async close() {
+      try { await within(5000, "disconnecting", browser.disconnect()); } catch {}
+      try { process.kill(-chromium.pid, "SIGKILL"); } catch {}
+      server.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A tab at the phone's size. `files` are written into the page's own file system before the
+// program starts (scenarios the test makes); every console line is kept.
+async function open(context, base, args, files = {}) {
+  const page = await context.newPage();
+  await page.setViewport(PHONE);
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  page.on("pageerror", (e) => lines.push(`page error: ${e.message}`));
+  await page.evaluateOnNewDocument((files) => {
+    window.Module = { preRun: [() => { for (const [name, text] of Object.entries(files)) FS.writeFile(name, text); }] };
+  }, files);
+  const url = args ? `${base}?args=${encodeURIComponent(args)}` : base;
+  await within(60000, `loading ${url}`, page.goto(url, { waitUntil: "load" }));
+  return { page, lines };
+}
+
+// The program's exit status, from the page's title when the run ends.
+async function exitStatus(tab, ms) {
+  try {
+    await within(ms, "the run's end", tab.page.waitForFunction(() => /^ironhouse: exit /.test(document.title), { timeout: 0, polling: 100 }));
+  } catch (e) {
+    throw new Error(`${e.message}\n${tab.lines.join("\n")}`);
+  }
+  return Number((await tab.page.title()).replace("ironhouse: exit ", ""));
+}
+
+// Waits until a console line matches.
+async function line(tab, pattern, ms) {
+  try {
+    await within(ms, `a line like ${pattern}`, (async () => {
+      while (!tab.lines.some((l) => pattern.test(l))) await new Promise((r) => setTimeout(r, 100));
+    })());
+  } catch (e) {
+    throw new Error(`${e.message}\n${tab.lines.join("\n")}`);
+  }
+  return tab.lines.find((l) => pattern.test(l));
+}
+
+module.exports = { start, open, exitStatus, line, within, PHONE };
