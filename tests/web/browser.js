@@ -42,6 +42,9 @@ async function start() {
     `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"];
   if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
   const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  // Whatever way the test ends, Chromium goes with it.
+  const kill = () => { try { process.kill(-chromium.pid, "SIGKILL"); } catch {} };
+  process.on("exit", kill);
   let stderr = "";
   const ws = await within(30000, "Chromium's DevTools address", new Promise((resolve, reject) => {
     chromium.stderr.on("data", (d) => {
@@ -58,7 +61,8 @@ async function start() {
     browser, base,
     async close() {
       try { await within(5000, "disconnecting", browser.disconnect()); } catch {}
-      try { process.kill(-chromium.pid, "SIGKILL"); } catch {}
+      kill();
+      server.closeAllConnections?.();
       server.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
