@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/desktop/SettingsTable.h"
 #include "platform/files/SideFile.h"
 #include "platform/log/Log.h"
 #include "platform/log/Notices.h"
@@ -91,12 +92,10 @@ Settings settings_from_json(const std::string& text) {
     json j = json::parse(text, nullptr, true, true);  // comments allowed, as in the scene files
     if (!j.is_object()) throw std::runtime_error("the file must hold one JSON object");
     Settings s;
-    using L = SettingsLimits;
-    s.look_sensitivity = number(j, "look_sensitivity", s.look_sensitivity, L::min_sensitivity, L::max_sensitivity);
-    s.invert_look = boolean(j, "invert_look", s.invert_look);
-    s.joystick_dead_zone = number(j, "joystick_dead_zone", s.joystick_dead_zone, 0.0f, L::max_dead_zone);
-    s.control_size = number(j, "control_size", s.control_size, L::min_control_size, L::max_control_size);
-    s.sound_volume = number(j, "sound_volume", s.sound_volume, 0.0f, 1.0f);
+    for (const SettingSpec& spec : setting_specs()) {
+        if (spec.number) s.*spec.number = number(j, spec.key, s.*spec.number, spec.lo, spec.hi);
+        if (spec.toggle) s.*spec.toggle = boolean(j, spec.key, s.*spec.toggle);
+    }
     if (auto it = j.find("frame_rate_cap"); it != j.end()) {
         if (*it == "30" || *it == 30) s.frame_rate_cap = FrameRateCap::Fps30;
         else if (*it == "60" || *it == 60) s.frame_rate_cap = FrameRateCap::Fps60;
@@ -108,8 +107,6 @@ Settings settings_from_json(const std::string& text) {
         if (!q) throw std::runtime_error("\"quality\" must be \"auto\", \"low\", \"medium\" or \"high\"");
         s.quality = *q;
     }
-    s.fullscreen = boolean(j, "fullscreen", s.fullscreen);
-    s.next_step_pointer = boolean(j, "next_step_pointer", s.next_step_pointer);
     s.window_width = whole(j, "window_width", s.window_width, 320, 16384);
     s.window_height = whole(j, "window_height", s.window_height, 240, 16384);
     return s;
@@ -117,16 +114,13 @@ Settings settings_from_json(const std::string& text) {
 
 std::string settings_to_json(const Settings& s) {
     json j;
-    j["look_sensitivity"] = tidy(s.look_sensitivity);
-    j["invert_look"] = s.invert_look;
-    j["joystick_dead_zone"] = tidy(s.joystick_dead_zone);
-    j["control_size"] = tidy(s.control_size);
-    j["sound_volume"] = tidy(s.sound_volume);
+    for (const SettingSpec& spec : setting_specs()) {
+        if (spec.number) j[spec.key] = tidy(s.*spec.number);
+        if (spec.toggle) j[spec.key] = s.*spec.toggle;
+    }
     if (s.frame_rate_cap == FrameRateCap::Display) j["frame_rate_cap"] = "display";
     else j["frame_rate_cap"] = s.frame_rate_cap == FrameRateCap::Fps30 ? 30 : 60;
     j["quality"] = to_string(s.quality);
-    j["fullscreen"] = s.fullscreen;
-    j["next_step_pointer"] = s.next_step_pointer;
     j["window_width"] = s.window_width;
     j["window_height"] = s.window_height;
     return j.dump(2) + "\n";

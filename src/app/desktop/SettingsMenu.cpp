@@ -2,7 +2,6 @@
 
 // Index of this file:
 // [SECTION] layout: panel, rows, arrows, the question
-// [SECTION] the settings: changing, labels, values
 // [SECTION] hits and pieces for the screen checks
 // [SECTION] actions: clicks, keys, the answer
 // [SECTION] drawing
@@ -19,7 +18,7 @@ namespace ih {
 // [SECTION] layout: panel, rows, arrows, the question
 namespace {
 
-constexpr int value_rows = 9;
+const int value_rows = static_cast<int>(setting_specs().size());
 constexpr int all_rows = 12;
 constexpr int new_gym_row = static_cast<int>(SettingRow::NewGym);
 constexpr float panel_w = 960, panel_h = 1144, row_h = 82, first_row = 150, arrow_w = 80, value_w = 220;
@@ -79,15 +78,9 @@ Box confirm_box(const Layout& l, bool start_over) {
 }
 
 bool is_toggle(SettingRow row) {
-    return row == SettingRow::Invert || row == SettingRow::Fullscreen || row == SettingRow::Pointer;
+    const SettingSpec* spec = setting_spec(row);
+    return spec && spec->kind == SettingSpec::Kind::Toggle;
 }
-
-float step(float v, float by, int dir, float lo, float hi) {
-    float n = std::round((v + by * dir) / by) * by;
-    return std::clamp(n, lo, hi);
-}
-
-std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
 
 ImVec2 iv(glm::vec2 v) { return ImVec2(v.x, v.y); }
 
@@ -97,77 +90,6 @@ void centred_text(ImDrawList& list, ImFont* font, float size, glm::vec2 centre, 
 }
 
 }  // namespace
-
-// [SECTION] the settings: changing, labels, values
-void adjust_setting(Settings& s, SettingRow row, int direction) {
-    using L = SettingsLimits;
-    switch (row) {
-        case SettingRow::Sensitivity: s.look_sensitivity = step(s.look_sensitivity, 0.1f, direction, L::min_sensitivity, L::max_sensitivity); break;
-        case SettingRow::Invert: s.invert_look = !s.invert_look; break;
-        case SettingRow::DeadZone: s.joystick_dead_zone = step(s.joystick_dead_zone, 0.05f, direction, 0.0f, L::max_dead_zone); break;
-        case SettingRow::ControlSize: s.control_size = step(s.control_size, 0.1f, direction, L::min_control_size, L::max_control_size); break;
-        case SettingRow::Volume: s.sound_volume = step(s.sound_volume, 0.1f, direction, 0.0f, 1.0f); break;
-        case SettingRow::FrameCap: {
-            int i = (static_cast<int>(s.frame_rate_cap) + (direction < 0 ? 2 : 1)) % 3;
-            s.frame_rate_cap = static_cast<FrameRateCap>(i);
-            break;
-        }
-        case SettingRow::Quality: {
-            int i = (static_cast<int>(s.quality) + (direction < 0 ? 3 : 1)) % 4;
-            s.quality = static_cast<GraphicsQuality>(i);
-            break;
-        }
-        case SettingRow::Fullscreen: s.fullscreen = !s.fullscreen; break;
-        case SettingRow::Pointer: s.next_step_pointer = !s.next_step_pointer; break;
-        case SettingRow::NewGym:
-        case SettingRow::Resume:
-        case SettingRow::Quit: break;
-    }
-}
-
-std::string setting_label(SettingRow row) {
-    switch (row) {
-        case SettingRow::Sensitivity: return "Look sensitivity";
-        case SettingRow::Invert: return "Invert look";
-        case SettingRow::DeadZone: return "Joystick dead zone";
-        case SettingRow::ControlSize: return "On-screen control size";
-        case SettingRow::Volume: return "Sound volume";
-        case SettingRow::FrameCap: return "Frame rate cap";
-        case SettingRow::Quality: return "Graphics quality";
-        case SettingRow::Fullscreen: return "Full screen";
-        case SettingRow::Pointer: return "Point to the next step";
-        case SettingRow::NewGym: return "Start a new gym";
-        case SettingRow::Resume: return "Resume";
-        case SettingRow::Quit: return "Quit game";
-    }
-    return "";
-}
-
-std::string setting_value(const Settings& s, SettingRow row) {
-    switch (row) {
-        case SettingRow::Sensitivity: {
-            char text[16];
-            std::snprintf(text, sizeof text, "%.1f", s.look_sensitivity);
-            return text;
-        }
-        case SettingRow::Invert: return s.invert_look ? "On" : "Off";
-        case SettingRow::DeadZone: return percent(s.joystick_dead_zone);
-        case SettingRow::ControlSize: return percent(s.control_size);
-        case SettingRow::Volume: return s.sound_volume <= 0.0f ? "Muted" : percent(s.sound_volume);
-        case SettingRow::FrameCap: return s.frame_rate_cap == FrameRateCap::Display ? "Display" : std::string(to_string(s.frame_rate_cap)) + " fps";
-        case SettingRow::Quality: {
-            std::string word = to_string(s.quality);
-            word[0] = static_cast<char>(word[0] - 'a' + 'A');
-            return word;
-        }
-        case SettingRow::Fullscreen: return s.fullscreen ? "On" : "Off";
-        case SettingRow::Pointer: return s.next_step_pointer ? "On" : "Off";
-        case SettingRow::NewGym:
-        case SettingRow::Resume:
-        case SettingRow::Quit: break;
-    }
-    return "";
-}
 
 // [SECTION] hits and pieces for the screen checks
 std::optional<SettingsMenu::Hit> SettingsMenu::hit(glm::vec2 pixel, glm::ivec2 screen) const {
@@ -323,7 +245,7 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
         Box left = arrow_box(l, r, -1), right = arrow_box(l, r, +1);
         glm::vec2 value_centre((left.max.x + right.min.x) * 0.5f, mid);
         if (is_toggle(row)) {
-            bool on = row == SettingRow::Invert ? s.invert_look : row == SettingRow::Fullscreen ? s.fullscreen : s.next_step_pointer;
+            bool on = s.*setting_spec(row)->toggle;
             Box pill{{left.min.x + arrow_w * 0.5f * l.scale, left.min.y}, {right.max.x - arrow_w * 0.5f * l.scale, right.max.y}};
             list.AddRectFilled(iv(pill.min), iv(pill.max), on ? IM_COL32(46, 160, 90, 255) : IM_COL32(70, 78, 92, 255), 40 * l.scale);
             centred_text(list, font, text, (pill.min + pill.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_value(s, row));

@@ -8,20 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/desktop/Settings.h"
+#include "app/desktop/SettingsTable.h"
 
 struct ImDrawList;
 
 namespace ih {
 
 class Fonts;
-
-enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Quality, Fullscreen, Pointer, NewGym, Resume, Quit };
-
-// One step of a row's value in `direction` (-1 or +1); toggles and the cap cycle.
-void adjust_setting(Settings& s, SettingRow row, int direction);
-std::string setting_label(SettingRow row);
-std::string setting_value(const Settings& s, SettingRow row);
 
 class SettingsMenu {
 public:

@@ -31,5 +31,4 @@ public:
     void on_frame() override { Target = next_step().target; }
 
     NextStep next_step() const;
-    ih::ObjectRef next_target() const { return next_step().target; }
 };

@@ -46,13 +46,11 @@ public:
     // The application pause: the front end reports the window minimised or in the background
     // (true) and back (false); listeners (the advertising layer) hear every change.
     void set_application_paused(bool paused);
-    bool application_paused() const { return application_paused_; }
     void add_pause_listener(std::function<void(bool)> listener) { pause_listeners_.push_back(std::move(listener)); }
 
     // Uniform integer in [min, max_exclusive); max_exclusive <= min gives min. The same seed
     // draws the same numbers with every C++ library (see Device.cpp).
     int random_int(int min, int max_exclusive);
-    void reseed(uint64_t seed) { rng_.seed(seed); }
     // For scripts that need a particular draw whatever the seed: every draw gives `value` (the
     // last of its range when `value` lies past it) until fixed to nothing again.
     void fix_draws(std::optional<int> value) { fixed_draw_ = value; }

@@ -57,8 +57,6 @@ public:
 
     // A template's objects are never live; copies are made of them.
     bool is_template() const { return template_; }
-    // Set on the root of a copy: the template it was copied from.
-    const ObjectRef& copied_from() const { return copied_from_; }
     bool live() const { return live_; }
     bool marked_for_removal() const { return removing_; }
     bool survives_loads() const { return survives_loads_; }
