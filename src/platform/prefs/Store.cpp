@@ -26,18 +26,18 @@ Store::Store(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 Store::~Store() = default;
 
-std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
-    auto state = std::make_unique<State>();
-    state->path = path;
-    const bool in_memory = path == ":memory:";
-
-    // The file SQLite will work on: a symlink is followed to its target, so that a new store
-    // replaces the target, not the link.
-    std::filesystem::path real = path;
+// The file SQLite will work on, what vetting found in it, and whether it was made just now. A
+// symlink is followed to its target, so that a new store replaces the target, not the link.
+struct Located {
+    std::filesystem::path real;
     Vetted vetted;
-    vetted.verdict = Verdict::ours;
     bool fresh = false;
-    while (!in_memory) {
+};
+
+static Located locate(const std::filesystem::path& path) {
+    Located at{path, {}, false};
+    at.vetted.verdict = Verdict::ours;
+    for (;;) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
             const int err = errno;
@@ -45,23 +45,40 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
             if (err == ENOENT && ::lstat(path.c_str(), &link) == 0)
                 refuse("preferences store " + in_quotes(path) + " is a symbolic link to a file that does not exist");
             if (err != ENOENT) refuse("cannot look at preferences store " + in_quotes(path), errno_words(err));
-            real = path;
-            if (!create_store(real, path, false)) continue;  // another copy of the game was first
-            fresh = true;
-            break;
+            at.real = path;
+            if (!create_store(at.real, path, false)) continue;  // another copy of the game was first
+            at.fresh = true;
+            return at;
         }
         if (S_ISDIR(st.st_mode)) refuse("preferences store " + in_quotes(path) + " is a folder, not a file");
         if (!S_ISREG(st.st_mode))
             refuse("preferences store " + in_quotes(path) + " is not a regular file (a pipe, socket or device)");
         std::error_code ec;
-        real = std::filesystem::canonical(path, ec);
+        at.real = std::filesystem::canonical(path, ec);
         if (ec) refuse("cannot look at preferences store " + in_quotes(path), ec.message());
-        vetted = vet_file(real, path);
-        if (vetted.verdict == Verdict::fresh) {
-            if (!create_store(real, path, true)) continue;
-            fresh = true;
+        at.vetted = vet_file(at.real, path);
+        if (at.vetted.verdict == Verdict::fresh) {
+            if (!create_store(at.real, path, true)) continue;
+            at.fresh = true;
         }
-        break;
+        return at;
+    }
+}
+
+std::unique_ptr<Store> Store::open(const std::filesystem::path& path) {
+    auto state = std::make_unique<State>();
+    state->path = path;
+    const bool in_memory = path == ":memory:";
+
+    std::filesystem::path real = path;
+    Vetted vetted;
+    vetted.verdict = Verdict::ours;
+    bool fresh = false;
+    if (!in_memory) {
+        Located at = locate(path);
+        real = at.real;
+        vetted = at.vetted;
+        fresh = at.fresh;
     }
     if (!in_memory && !fresh) require_writable_folder(real, path, true);
 
