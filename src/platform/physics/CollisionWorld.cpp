@@ -22,10 +22,6 @@ namespace ih {
 // [SECTION] colliders
 namespace {
 
-// Broadphase groups: pairs form only between a trigger and a solid box, so the narrow phase
-// never spends time on furniture resting on the floor.
-constexpr int solid_group = 1;
-constexpr int trigger_group = 2;
 
 btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
@@ -54,12 +50,12 @@ struct Collider {
 // [SECTION] Impl: the Bullet world
 namespace {
 
-// Only a trigger and what stands in it touch, a handful at a time; Bullet's default pools hold
-// thousands and cost megabytes. Past these it takes from the heap.
+// Bullet finds no pairs or contacts here (triggers ask the tree themselves), so its pools can
+// be as small as they go; its defaults hold thousands and cost megabytes.
 btDefaultCollisionConstructionInfo small_pools() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 128;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1;
     return info;
 }
 
@@ -71,17 +67,20 @@ struct CollisionWorld::Impl {
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::unordered_map<ColliderId, std::unique_ptr<Collider>> colliders;
+    std::vector<Collider*> triggers;  // those in the world
     std::vector<Pair> overlaps;  // sorted; as of the last update_triggers()
     // Scratch of update_triggers, kept so a physics step allocates nothing once warm.
     std::vector<Pair> now, left, entered;
     std::vector<TriggerEvent> events;
     ColliderId next_id = 1;
 
-    // Boxes move only through set_pose, which updates their broadphase box at once, so Bullet's
-    // own pass over every box each step is off. A moving box's broadphase box reaches its half
-    // size ahead, so a walking customer is filed anew every few steps, not every other one.
+    // The broadphase tree serves rays, body tests and each trigger's own query, nothing else:
+    // Bullet's pair search, which set each moving box against every other as it was re-filed
+    // (a walking crowd against itself, though solid boxes never pair), is deferred to a pass
+    // that never runs. A moving box's broadphase box reaches its half size ahead, so a walking
+    // customer is filed anew every few steps, not every other one.
     Impl() {
-        world.setForceUpdateAllAabbs(false);
+        broadphase.m_deferedcollide = true;
         broadphase.setVelocityPrediction(1.0f);
     }
 
@@ -97,22 +96,18 @@ struct CollisionWorld::Impl {
 
     void link(Collider& c) {
         if (c.in_world || !c.desc.enabled) return;
-        // Bullet skips a pair only when both boxes sleep, and every pair has a trigger in it:
-        // triggers stay awake, solid boxes sleep, so the step's box pass touches only triggers.
-        c.object.forceActivationState(c.desc.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        if (c.desc.trigger)
-            world.addCollisionObject(&c.object, trigger_group, solid_group);
-        else
-            world.addCollisionObject(&c.object, solid_group, trigger_group);
+        world.addCollisionObject(&c.object);
         // Pads the broadphase box like every later move does, so all boxes are padded alike.
         world.updateSingleAabb(&c.object);
         c.in_world = true;
+        if (c.desc.trigger) triggers.push_back(&c);
     }
 
     void unlink(Collider& c) {
         if (!c.in_world) return;
         world.removeCollisionObject(&c.object);
         c.in_world = false;
+        if (c.desc.trigger) std::erase(triggers, &c);
     }
 
     // Recomputes the world box; returns whether the extents changed, which needs a new shape.
@@ -232,6 +227,56 @@ struct CylinderOverlap : btBroadphaseAabbCallback {
     }
 };
 
+// Whether two oriented boxes overlap, touching included: no axis among their faces' normals
+// and the cross products of their edges separates them. Only the cross products get a little
+// slack, so near-parallel edges (whose cross product is almost nothing) don't separate boxes
+// that touch, while a face a hair's breadth from another stays apart.
+bool boxes_overlap(const Collider& a, const Collider& b) {
+    constexpr float slack = 1e-6f;
+    const glm::mat3 ua = glm::mat3_cast(a.rotation), ub = glm::mat3_cast(b.rotation);
+    const glm::vec3 ea = a.half, eb = b.half;
+    float r[3][3], ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(ua[i], ub[j]);
+            ar[i][j] = std::abs(r[i][j]);
+        }
+    const glm::vec3 d = b.centre - a.centre;
+    const float t[3] = {glm::dot(d, ua[0]), glm::dot(d, ua[1]), glm::dot(d, ua[2])};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(t[i]) > ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2]) return false;
+        const float tb = t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i];
+        if (std::abs(tb) > ea[0] * ar[0][i] + ea[1] * ar[1][i] + ea[2] * ar[2][i] + eb[i]) return false;
+    }
+    for (auto& row : ar)
+        for (float& v : row) v += slack;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j];
+            const float rb = eb[j1] * ar[i][j2] + eb[j2] * ar[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// The solid boxes a trigger overlaps, from those the broadphase tree finds near it.
+struct TriggerContacts : btBroadphaseAabbCallback {
+    const Collider& trigger;
+    std::vector<Pair>& out;
+
+    TriggerContacts(const Collider& t, std::vector<Pair>& o) : trigger(t), out(o) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* c = static_cast<const Collider*>(object->getUserPointer());
+        if (!c->desc.trigger && boxes_overlap(trigger, *c)) out.emplace_back(trigger.id, c->id);
+        return true;
+    }
+};
+
 bool is_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
@@ -329,23 +374,17 @@ bool CollisionWorld::overlaps_upright_cylinder(glm::vec3 base, float radius, flo
 
 const std::vector<TriggerEvent>& CollisionWorld::update_triggers() {
     Impl& m = *impl_;
-    // Contacts are found afresh each step: a kept point can outlive the overlap while the
-    // padded broadphase boxes still meet (one left behind by a box that walked right through).
-    for (int i = 0; i < m.dispatcher.getNumManifolds(); ++i) m.dispatcher.getManifoldByIndexInternal(i)->clearManifold();
-    m.world.performDiscreteCollisionDetection();
+    // Keeps the tree as tight as Bullet's own pass would, a few nodes a step.
+    m.broadphase.m_sets[0].optimizeIncremental(1 + m.broadphase.m_sets[0].m_leaves * m.broadphase.m_dupdates / 100);
 
+    // A gym has a trigger or two: each asks the tree for the boxes near it, so a step costs
+    // what stands near the triggers, not what walks anywhere.
     m.now.clear();
-    int manifolds = m.dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
-        bool touching = false;
-        for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
-            touching = manifold->getContactPoint(p).getDistance() <= 0.0f;
-        if (!touching) continue;
-        auto* a = static_cast<const Collider*>(manifold->getBody0()->getUserPointer());
-        auto* b = static_cast<const Collider*>(manifold->getBody1()->getUserPointer());
-        if (a->desc.trigger == b->desc.trigger) continue;
-        m.now.emplace_back(a->desc.trigger ? Pair{a->id, b->id} : Pair{b->id, a->id});
+    for (const Collider* trigger : m.triggers) {
+        btVector3 lo, hi;
+        trigger->shape->getAabb(trigger->object.getWorldTransform(), lo, hi);
+        TriggerContacts contacts(*trigger, m.now);
+        m.broadphase.aabbTest(lo, hi, contacts);
     }
     std::sort(m.now.begin(), m.now.end());
     m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
