@@ -64,6 +64,7 @@ private:
     friend class NavigationSystem;
     AgentId id_ = no_agent;
     uint64_t written_version_ = 0;  // the transform version our own last write left
+    AgentParams applied_;           // as the crowd has them: only a change reaches it
     glm::vec3 destination_{0.0f};
 };
 

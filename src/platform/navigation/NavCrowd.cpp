@@ -89,6 +89,7 @@ dtCrowdAgentParams to_detour(const AgentParams& p, float speed) {
 // [SECTION] Impl: the Detour crowd and its agents
 struct NavCrowd::Impl {
     struct Agent {
+        AgentId id = no_agent;  // no_agent: the slot is free
         int slot = -1;
         AgentParams params;
         float applied_speed = 0.0f;  // the crowd's max speed for it: lowered while braking
@@ -107,7 +108,7 @@ struct NavCrowd::Impl {
     Impl(const NavMesh& m, dtNavMesh* n) : mesh(m), nav(n), max_radius(std::max(m.settings().agent_radius, 1.2f)) {
         crowd = make_crowd(initial_capacity);
         capacity = initial_capacity;
-        slot_owner.assign(static_cast<std::size_t>(capacity), no_agent);
+        by_slot.resize(static_cast<std::size_t>(capacity));
     }
 
     const NavMesh& mesh;
@@ -116,8 +117,10 @@ struct NavCrowd::Impl {
     CrowdPtr crowd;
     int capacity = 0;
     AgentId next_id = 1;
-    std::unordered_map<AgentId, Agent> agents;
-    std::vector<AgentId> slot_owner;  // by crowd slot; every pass over agents goes in slot order
+    // By crowd slot, side by side: every pass over agents goes in slot order and reads them
+    // in a row; the map finds one by id.
+    std::vector<Agent> by_slot;
+    std::unordered_map<AgentId, int> slot_of;
 
     CrowdPtr make_crowd(int cap) const {
         CrowdPtr c(dtAllocCrowd());
@@ -136,8 +139,8 @@ struct NavCrowd::Impl {
     }
 
     Agent* find(AgentId id) {
-        const auto it = agents.find(id);
-        return it == agents.end() ? nullptr : &it->second;
+        const auto it = slot_of.find(id);
+        return it == slot_of.end() ? nullptr : &by_slot[static_cast<std::size_t>(it->second)];
     }
 
     const dtCrowdAgent& detour(const Agent& a) const { return *crowd->getAgent(a.slot); }
@@ -147,12 +150,10 @@ struct NavCrowd::Impl {
     void grow() {
         const int next_capacity = capacity * 2;
         CrowdPtr next = make_crowd(next_capacity);
-        std::vector<AgentId> owners(static_cast<std::size_t>(next_capacity), no_agent);
-        for (int slot = 0; slot < capacity; ++slot) {
-            const AgentId id = slot_owner[static_cast<std::size_t>(slot)];
-            if (id == no_agent) continue;
-            Agent& a = agents.at(id);
-            const dtCrowdAgent& old = *crowd->getAgent(slot);
+        std::vector<Agent> moved_agents(static_cast<std::size_t>(next_capacity));
+        for (Agent& a : by_slot) {
+            if (a.id == no_agent) continue;
+            const dtCrowdAgent& old = *crowd->getAgent(a.slot);
             const dtCrowdAgentParams p = to_detour(a.params, a.applied_speed);
             const int moved = next->addAgent(old.npos, &p);
             if (moved < 0) throw std::runtime_error("navigation crowd could not grow");
@@ -163,20 +164,21 @@ struct NavCrowd::Impl {
                 next->requestMoveTarget(moved, a.goal_ref, goal);
             }
             a.slot = moved;
-            owners[static_cast<std::size_t>(moved)] = id;
+            slot_of[a.id] = moved;
+            moved_agents[static_cast<std::size_t>(moved)] = a;
         }
         crowd = std::move(next);
-        slot_owner = std::move(owners);
+        by_slot = std::move(moved_agents);
         capacity = next_capacity;
     }
 
-    // At the mesh point nearest `wanted`, or at `wanted` itself when no mesh is near.
-    void place(Agent& a, AgentId id, glm::vec3 wanted) {
+    // Into a crowd slot at the mesh point nearest `wanted`, or at `wanted` itself when no mesh
+    // is near; returns where it is kept.
+    Agent& place(const Agent& a, glm::vec3 wanted) {
         // Detour turns coordinates into grid indices: never hand it NaN or infinity.
         if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z)) wanted = glm::vec3(0.0f);
         const glm::vec3 position = mesh.nearest_point(wanted).value_or(wanted);
-        a.applied_speed = a.params.max_speed;
-        const dtCrowdAgentParams p = to_detour(a.params, a.applied_speed);
+        const dtCrowdAgentParams p = to_detour(a.params, a.params.max_speed);
         const float pos[3] = {position.x, position.y, position.z};
         int slot = crowd->addAgent(pos, &p);
         if (slot < 0) {
@@ -184,8 +186,18 @@ struct NavCrowd::Impl {
             slot = crowd->addAgent(pos, &p);
             if (slot < 0) throw std::runtime_error("navigation crowd could not add an agent");
         }
-        a.slot = slot;
-        slot_owner[static_cast<std::size_t>(slot)] = id;
+        Agent& kept = by_slot[static_cast<std::size_t>(slot)];
+        kept = a;
+        kept.slot = slot;
+        kept.applied_speed = a.params.max_speed;
+        slot_of[a.id] = slot;
+        return kept;
+    }
+
+    void free_slot(Agent& a) {
+        crowd->removeAgent(a.slot);
+        slot_of.erase(a.id);
+        a = Agent{};
     }
 
     // Plans to the reachable point nearest the target, so arrival is measured against a point
@@ -254,24 +266,19 @@ NavCrowd::~NavCrowd() = default;
 // [SECTION] NavCrowd: agents and steps
 AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
     if (impl_->next_id == no_agent) throw std::overflow_error("navigation crowd ran out of agent ids");
-    const AgentId id = impl_->next_id;
     Impl::Agent a;
+    a.id = impl_->next_id;
     a.params = sanitized(params);
-    impl_->place(a, id, position);
-    impl_->agents.emplace(id, a);
+    impl_->place(a, position);
     ++impl_->next_id;
-    return id;
+    return a.id;
 }
 
 void NavCrowd::remove(AgentId id) {
-    Impl::Agent* a = impl_->find(id);
-    if (!a) return;
-    impl_->crowd->removeAgent(a->slot);
-    impl_->slot_owner[static_cast<std::size_t>(a->slot)] = no_agent;
-    impl_->agents.erase(id);
+    if (Impl::Agent* a = impl_->find(id)) impl_->free_slot(*a);
 }
 
-bool NavCrowd::contains(AgentId id) const { return impl_->agents.count(id) != 0; }
+bool NavCrowd::contains(AgentId id) const { return impl_->slot_of.count(id) != 0; }
 
 bool NavCrowd::set_destination(AgentId id, glm::vec3 target) {
     Impl::Agent* a = impl_->find(id);
@@ -287,13 +294,13 @@ void NavCrowd::stop(AgentId id) {
 }
 
 void NavCrowd::warp(AgentId id, glm::vec3 position) {
-    Impl::Agent* a = impl_->find(id);
-    if (!a) return;
+    Impl::Agent* found = impl_->find(id);
+    if (!found) return;
     // dtCrowd can't move an agent: a fresh one in its place, at rest, takes over the id.
-    impl_->crowd->removeAgent(a->slot);
-    impl_->slot_owner[static_cast<std::size_t>(a->slot)] = no_agent;
-    impl_->place(*a, id, position);
-    if (a->walking && !impl_->plan(*a)) impl_->finish(*a);
+    const Impl::Agent was = *found;
+    impl_->free_slot(*found);
+    Impl::Agent& a = impl_->place(was, position);
+    if (a.walking && !impl_->plan(a)) impl_->finish(a);
 }
 
 void NavCrowd::set_params(AgentId id, const AgentParams& params) {
@@ -320,6 +327,13 @@ glm::vec3 NavCrowd::velocity(AgentId id) const {
     return a ? from_dt(impl_->detour(*a).vel) : glm::vec3(0.0f);
 }
 
+NavCrowd::Motion NavCrowd::motion(AgentId id) const {
+    const Impl::Agent* a = impl_->find(id);
+    if (!a) return {};
+    const dtCrowdAgent& ag = impl_->detour(*a);
+    return {from_dt(ag.npos), from_dt(ag.vel)};
+}
+
 bool NavCrowd::walking(AgentId id) const {
     const Impl::Agent* a = impl_->find(id);
     return a && a->walking;
@@ -328,16 +342,11 @@ bool NavCrowd::walking(AgentId id) const {
 void NavCrowd::step(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     Impl& m = *impl_;
-    for (const AgentId id : m.slot_owner) {
-        if (id == no_agent) continue;
-        Impl::Agent& a = m.agents.at(id);
-        if (a.walking) m.set_speed(a, m.braking_speed(a));
-    }
+    for (Impl::Agent& a : m.by_slot)
+        if (a.id != no_agent && a.walking) m.set_speed(a, m.braking_speed(a));
     m.crowd->update(dt, nullptr);
-    for (const AgentId id : m.slot_owner) {
-        if (id == no_agent) continue;
-        Impl::Agent& a = m.agents.at(id);
-        if (!a.walking) continue;
+    for (Impl::Agent& a : m.by_slot) {
+        if (a.id == no_agent || !a.walking) continue;
         const dtCrowdAgent& ag = m.detour(a);
         if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
             m.finish(a);
@@ -358,6 +367,6 @@ void NavCrowd::step(float dt) {
     }
 }
 
-std::size_t NavCrowd::size() const { return impl_->agents.size(); }
+std::size_t NavCrowd::size() const { return impl_->slot_of.size(); }
 
 }  // namespace ih

@@ -19,6 +19,11 @@ NavBox box_of(const SceneObject& obj, glm::vec3 centre, glm::vec3 size) {
 
 AgentParams params_of(const NavAgent& a) { return {a.radius, a.height, a.speed, a.acceleration}; }
 
+bool same(const AgentParams& a, const AgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.max_speed == b.max_speed &&
+           a.max_acceleration == b.max_acceleration;
+}
+
 }  // namespace
 
 // Baking choices, in metres: agents are people of radius 0.3 and height 1.8 who step over
@@ -59,14 +64,17 @@ void NavigationSystem::scene_built() {
     }
     crowd_ = std::make_unique<NavCrowd>(*mesh_);
     for (auto& ref : agents_)
-        if (NavAgent* a = ref.get(); a && a->is_active_and_enabled())
-            a->id_ = crowd_->add(a->object().transform().position(), params_of(*a));
+        if (NavAgent* a = ref.get(); a && a->is_active_and_enabled()) {
+            a->applied_ = params_of(*a);
+            a->id_ = crowd_->add(a->object().transform().position(), a->applied_);
+        }
 }
 
 void NavigationSystem::add(NavAgent& agent) {
     agents_.push_back(agent.ref_as<NavAgent>());
     if (!crowd_) return;
-    agent.id_ = crowd_->add(agent.object().transform().position(), params_of(agent));
+    agent.applied_ = params_of(agent);
+    agent.id_ = crowd_->add(agent.object().transform().position(), agent.applied_);
     agent.written_version_ = agent.object().transform().version();
 }
 
@@ -84,15 +92,19 @@ void NavigationSystem::physics_step(double dt) {
         if (!a || a->id_ == no_agent) continue;
         Transform& t = a->object().transform();
         if (t.version() != a->written_version_) crowd_->warp(a->id_, t.position());
-        crowd_->set_params(a->id_, params_of(*a));
+        if (const AgentParams p = params_of(*a); !same(p, a->applied_)) {
+            a->applied_ = p;
+            crowd_->set_params(a->id_, p);
+        }
     }
     crowd_->step(static_cast<float>(dt));
     for (auto& ref : agents_) {
         NavAgent* a = ref.get();
         if (!a || a->id_ == no_agent) continue;
         Transform& t = a->object().transform();
-        t.set_position(crowd_->position(a->id_));
-        glm::vec3 v = crowd_->velocity(a->id_);
+        const NavCrowd::Motion m = crowd_->motion(a->id_);
+        t.set_position(m.position);
+        glm::vec3 v = m.velocity;
         v.y = 0.0f;
         const float speed = glm::length(v);
         // Already facing where it walks (within a quarter of a degree): nothing to turn.
