@@ -51,13 +51,16 @@ BENCHMARK(BM_GymFrame)
 BENCHMARK(BM_GymFrame)->Arg(1024)->Arg(4096)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 // Workouts begun a minute over five minutes of play after the first, when every machine has
-// been through its first customer and the doorway carries a steady stream both ways: the
-// gym's throughput, which the first seconds of BM_GymFrame don't show. Time is the mean frame.
+// been through its first customer and the entrance carries a steady stream both ways: the
+// gym's throughput, which the first seconds of BM_GymFrame don't show. The second argument is
+// the entrance: 0 the shipped 3 m doorway, 1 a front open across the hall (GymScene.h). Time
+// is the mean frame.
 void BM_GymWorkouts(benchmark::State& state) {
     constexpr double minutes = 5.0;
+    const auto entrance = state.range(1) ? gymbench::Entrance::open : gymbench::Entrance::door;
     for (auto _ : state) {
         state.PauseTiming();
-        auto gym = std::make_unique<gymbench::Gym>(static_cast<int>(state.range(0)));
+        auto gym = std::make_unique<gymbench::Gym>(static_cast<int>(state.range(0)), entrance);
         gym->run(60.0);
         const long before = gym->workouts();
         state.ResumeTiming();
@@ -71,6 +74,10 @@ void BM_GymWorkouts(benchmark::State& state) {
     state.counters["frame_us"] = benchmark::Counter(minutes * 60.0 / gymbench::frame_seconds,
                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_GymWorkouts)->Arg(64)->Arg(256)->Arg(1024)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GymWorkouts)
+    ->ArgsProduct({{64, 256, 1024}, {0, 1}})
+    ->ArgNames({"machines", "open"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -40,7 +40,7 @@ json& root(json& scene, const std::string& name) {
     throw std::runtime_error("gym.json has no root " + name);
 }
 
-std::string build_scene(int machines) {
+std::string build_scene(int machines, Entrance entrance) {
     std::ifstream in(std::filesystem::path(IRONHOUSE_ASSET_DIR) / "scenes" / "gym.json");
     if (!in) throw std::runtime_error("cannot read gym.json");
     std::stringstream text;
@@ -57,11 +57,27 @@ std::string build_scene(int machines) {
     json& gym = root(scene, "Gym");
     child(gym, "Floor")["position"] = {0, -0.1, depth / 2};
     child(gym, "Floor")["scale"] = {width, 0.2, depth};
-    // The doorway stays 3 m wide at x = 0, so every customer still comes in through it.
-    child(gym, "FrontLeft")["position"] = {-(half + 1.5f) / 2, 2, 0};
-    child(gym, "FrontLeft")["scale"] = {half - 1.5f, 4, 0.3};
-    child(gym, "FrontRight")["position"] = {(half + 1.5f) / 2, 2, 0};
-    child(gym, "FrontRight")["scale"] = {half - 1.5f, 4, 0.3};
+    // door: the doorway stays 3 m wide at x = 0, so every customer still comes in through it.
+    // open: only 1.5 m of wall at each corner.
+    const float opening = entrance == Entrance::door ? 1.5f : half - 1.5f;
+    child(gym, "FrontLeft")["position"] = {-(half + opening) / 2, 2, 0};
+    child(gym, "FrontLeft")["scale"] = {half - opening, 4, 0.3};
+    child(gym, "FrontRight")["position"] = {(half + opening) / 2, 2, 0};
+    child(gym, "FrontRight")["scale"] = {half - opening, 4, 0.3};
+    json spawns = json::array({"@Street/CustomerSpawnLeft", "@Street/CustomerSpawnRight"});
+    if (entrance == Entrance::open) {
+        // The street reaches past the hall, and customers appear every 6 m along it.
+        json& street = root(scene, "Street");
+        child(street, "Sidewalk")["scale"] = {std::max(80.0f, width + 12.0f), 0.2, 8};
+        const int places = std::max(2, static_cast<int>(width / 6.0f));
+        spawns = json::array();
+        for (int i = 0; i < places; ++i) {
+            const std::string name = "CustomerSpawn" + std::to_string(i + 1);
+            const float x = -half + 1.5f + (width - 3.0f) * (static_cast<float>(i) + 0.5f) / static_cast<float>(places);
+            street["children"].push_back({{"name", name}, {"position", {x, 0, -4}}});
+            spawns.push_back("@Street/" + name);
+        }
+    }
     child(gym, "Back")["position"] = {0, 2, depth};
     child(gym, "Back")["scale"] = {width + 0.3f, 4, 0.3};
     child(gym, "Left")["position"] = {-half, 2, depth / 2};
@@ -88,27 +104,32 @@ std::string build_scene(int machines) {
     child(gym, "Spots")["children"] = spots;
 
     for (auto& c : root(scene, "Managers")["components"])
-        if (c.value("type", "") == "GameManager") c["SpawnPoints"] = refs;
+        if (c.value("type", "") == "GameManager") {
+            c["SpawnPoints"] = refs;
+            c["AIPersonSpawnPoints"] = spawns;
+        }
     return scene.dump();
 }
 
 }  // namespace
 
-std::filesystem::path gym_scene_file(int machines) {
+std::filesystem::path gym_scene_file(int machines, Entrance entrance) {
     // Removed again when the program ends.
     static struct Files {
-        std::map<int, std::filesystem::path> paths;
+        std::map<std::pair<int, Entrance>, std::filesystem::path> paths;
         ~Files() {
             std::error_code ignored;
             for (auto& [count, path] : paths) std::filesystem::remove(path, ignored);
         }
     } files;
     auto& written = files.paths;
-    if (auto it = written.find(machines); it != written.end()) return it->second;
+    const auto key = std::make_pair(machines, entrance);
+    if (auto it = written.find(key); it != written.end()) return it->second;
     auto path = std::filesystem::temp_directory_path() /
-                ("ironhouse_bench_gym" + std::to_string(machines) + "_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(path) << build_scene(machines);
-    written[machines] = path;
+                ("ironhouse_bench_gym" + std::to_string(machines) + (entrance == Entrance::open ? "open" : "") + "_" +
+                 std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << build_scene(machines, entrance);
+    written[key] = path;
     return path;
 }
 

@@ -11,13 +11,19 @@ namespace gymbench {
 
 inline constexpr double frame_seconds = 1.0 / 60.0;
 
+// How customers get in. door: the shipped 3 m doorway in the middle of the front, whatever the
+// hall's size, with the shipped two places on the street where customers appear. open: the
+// front is open across the hall but for its corners, and customers appear all along the
+// street in front of it, so the entrance never caps the flow of a big hall.
+enum class Entrance { door, open };
+
 // The shipped gym scene with its spots replaced by `machines` spots in a grid (the building
 // grows to hold them), written to a temporary file that is reused for the same count.
-std::filesystem::path gym_scene_file(int machines);
+std::filesystem::path gym_scene_file(int machines, Entrance entrance = Entrance::door);
 
 class Gym {
 public:
-    explicit Gym(int machines) : Gym(machines, gym_scene_file(machines)) {}
+    explicit Gym(int machines, Entrance entrance = Entrance::door) : Gym(machines, gym_scene_file(machines, entrance)) {}
     // The same save, on another scene file.
     Gym(int machines, const std::filesystem::path& scene);
     ~Gym();
