@@ -64,20 +64,6 @@ std::string build_scene(int machines, Entrance entrance) {
     child(gym, "FrontLeft")["scale"] = {half - opening, 4, 0.3};
     child(gym, "FrontRight")["position"] = {(half + opening) / 2, 2, 0};
     child(gym, "FrontRight")["scale"] = {half - opening, 4, 0.3};
-    json spawns = json::array({"@Street/CustomerSpawnLeft", "@Street/CustomerSpawnRight"});
-    if (entrance == Entrance::open) {
-        // The street reaches past the hall, and customers appear every 6 m along it.
-        json& street = root(scene, "Street");
-        child(street, "Sidewalk")["scale"] = {std::max(80.0f, width + 12.0f), 0.2, 8};
-        const int places = std::max(2, static_cast<int>(width / 6.0f));
-        spawns = json::array();
-        for (int i = 0; i < places; ++i) {
-            const std::string name = "CustomerSpawn" + std::to_string(i + 1);
-            const float x = -half + 1.5f + (width - 3.0f) * (static_cast<float>(i) + 0.5f) / static_cast<float>(places);
-            street["children"].push_back({{"name", name}, {"position", {x, 0, -4}}});
-            spawns.push_back("@Street/" + name);
-        }
-    }
     child(gym, "Back")["position"] = {0, 2, depth};
     child(gym, "Back")["scale"] = {width + 0.3f, 4, 0.3};
     child(gym, "Left")["position"] = {-half, 2, depth / 2};
@@ -104,10 +90,7 @@ std::string build_scene(int machines, Entrance entrance) {
     child(gym, "Spots")["children"] = spots;
 
     for (auto& c : root(scene, "Managers")["components"])
-        if (c.value("type", "") == "GameManager") {
-            c["SpawnPoints"] = refs;
-            c["AIPersonSpawnPoints"] = spawns;
-        }
+        if (c.value("type", "") == "GameManager") c["SpawnPoints"] = refs;
     return scene.dump();
 }
 

@@ -11,10 +11,9 @@ namespace gymbench {
 
 inline constexpr double frame_seconds = 1.0 / 60.0;
 
-// How customers get in. door: the shipped 3 m doorway in the middle of the front, whatever the
-// hall's size, with the shipped two places on the street where customers appear. open: the
-// front is open across the hall but for its corners, and customers appear all along the
-// street in front of it, so the entrance never caps the flow of a big hall.
+// How customers get in from the two places on the street where they appear. door: the
+// shipped 3 m doorway in the middle of the front, whatever the hall's size. open: the front is
+// open across the hall but for its corners, so the entrance never caps the flow.
 enum class Entrance { door, open };
 
 // The shipped gym scene with its spots replaced by `machines` spots in a grid (the building
