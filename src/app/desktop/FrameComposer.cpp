@@ -11,6 +11,7 @@
 #include "app/render/ImGuiLayer.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/render/PictureCache.h"
+#include "app/render/ProgramBinaryCache.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
 #include "app/render/ViewMath.h"
@@ -28,6 +29,8 @@ namespace ih {
 FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality& quality, const OverlayState& overlays)
     : window_(window), engine_(engine), overlays_(overlays) {
     const std::filesystem::path& cache = engine.config().cache_dir;
+    programs_ = std::make_unique<ProgramBinaryCache>(cache.empty() ? std::filesystem::path() : cache / "programs");
+    ProgramBinaryCache::set_current(programs_.get());
     imgui_ = std::make_unique<ImGuiLayer>(window.sdl(), window.context(), window.glsl_version(), engine.log(),
                                           cache.empty() ? std::filesystem::path() : cache / "font-atlas.bin",
                                           [](const char* phase) { StartupTimes::mark(phase); });
@@ -40,7 +43,7 @@ FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality
     };
 }
 
-FrameComposer::~FrameComposer() = default;
+FrameComposer::~FrameComposer() { ProgramBinaryCache::set_current(nullptr); }
 
 void FrameComposer::process_event(const SDL_Event& event) { imgui_->process_event(event); }
 

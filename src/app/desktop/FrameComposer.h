@@ -28,6 +28,7 @@ class Engine;
 class ImGuiLayer;
 class OutlineRenderer;
 class PictureCache;
+class ProgramBinaryCache;
 class SceneRenderer;
 class SceneObject;
 class SettingsMenu;
@@ -84,6 +85,7 @@ private:
     Window& window_;
     Engine& engine_;
     const OverlayState& overlays_;
+    std::unique_ptr<ProgramBinaryCache> programs_;  // before the renderers, which build programs
     std::unique_ptr<ImGuiLayer> imgui_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<OutlineRenderer> outline_;

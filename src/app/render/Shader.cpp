@@ -1,5 +1,7 @@
 #include "app/render/Shader.h"
 
+#include "app/render/ProgramBinaryCache.h"
+
 #include <optional>
 #include <stdexcept>
 
@@ -37,17 +39,22 @@ Shader::~Shader() {
 }
 
 void Shader::build(const GlslDialect& dialect, const std::string& name, const std::string& vertex, const std::string& fragment) {
-    GLuint vs = compile(GL_VERTEX_SHADER, dialect.header() + vertex, name);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, dialect.header() + fragment, name);
+    const std::string vertex_source = dialect.header() + vertex, fragment_source = dialect.header() + fragment;
     if (program_) glDeleteProgram(program_);  // rebuilt for another quality tier
     program_ = glCreateProgram();
+    ProgramBinaryCache* cache = ProgramBinaryCache::current();
+    if (cache && cache->load(program_, name, vertex_source, fragment_source)) return;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, name);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source, name);
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
+    if (cache) cache->prepare(program_);
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
     if (auto log = failure_log(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog))
         throw std::runtime_error("shader " + name + " (link): " + *log);
+    if (cache) cache->save(program_, name, vertex_source, fragment_source);
 }
 
 }  // namespace ih
