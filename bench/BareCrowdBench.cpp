@@ -9,12 +9,14 @@
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "GymScene.h"
+#include "platform/navigation/DetourSettings.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 
@@ -25,18 +27,9 @@ struct Walker {
     dtCrowdAgentParams params;
 };
 
-// The game's crowd settings (NavCrowd.cpp), so the difference is what the game adds.
+// With the game's crowd settings, so the difference is what the game adds.
 dtCrowdAgentParams params_of(const ih::NavAgent& a) {
-    dtCrowdAgentParams d{};
-    d.radius = a.radius;
-    d.height = a.height;
-    d.maxAcceleration = a.acceleration;
-    d.maxSpeed = a.speed;
-    d.collisionQueryRange = a.radius * 8.0f;
-    d.pathOptimizationRange = a.radius * 30.0f;
-    d.separationWeight = 3.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    return d;
+    return ih::detour_agent_params({a.radius, a.height, a.speed, a.acceleration}, a.speed);
 }
 
 std::vector<Walker> walkers_of(ih::Engine& engine) {
@@ -61,17 +54,11 @@ void BM_BareCrowd(benchmark::State& state) {
     const std::vector<Walker> walkers = walkers_of(gym.engine());
     const int count = static_cast<int>(walkers.size());
 
-    struct CrowdFree {
-        void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
-    };
-    std::unique_ptr<dtCrowd, CrowdFree> crowd(dtAllocCrowd());
-    crowd->init(std::max(count, 1), std::max(mesh->settings().agent_radius, 1.2f), mesh->detour_mesh());
-    dtObstacleAvoidanceParams ap = *crowd->getObstacleAvoidanceParams(0);
-    ap.velBias = 0.4f;
-    ap.adaptiveDivs = 5;
-    ap.adaptiveRings = 1;
-    ap.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &ap);
+    ih::DetourCrowdPtr crowd = ih::make_detour_crowd(std::max(count, 1), *mesh);
+    if (!crowd) {
+        state.SkipWithError("Detour could not set up the crowd");
+        return;
+    }
     const dtNavMeshQuery* query = crowd->getNavMeshQuery();
     const float extents[3] = {0.5f, 1.0f, 0.5f};
     auto send = [&](int slot, glm::vec3 target) {

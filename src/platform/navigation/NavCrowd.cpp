@@ -5,6 +5,7 @@
 // [SECTION] Impl: the Detour crowd and its agents
 // [SECTION] NavCrowd: agents and steps
 
+#include "platform/navigation/DetourSettings.h"
 #include "platform/navigation/NavMesh.h"
 
 #include <DetourCommon.h>
@@ -44,16 +45,6 @@ constexpr float headway = 0.05f;
 constexpr float goal_match = 0.05f;
 constexpr float goal_ref_extents[3] = {0.5f, 1.0f, 0.5f};
 
-// No visibility shortcuts: paths are already pulled straight corner to corner, and on a gym
-// floor the shortcut's ray each step never changed a route, only cost a tenth of a step.
-constexpr unsigned char update_flags =
-    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-
-struct CrowdFree {
-    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
-};
-using CrowdPtr = std::unique_ptr<dtCrowd, CrowdFree>;
-
 glm::vec3 from_dt(const float* v) { return {v[0], v[1], v[2]}; }
 
 float positive_or(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
@@ -62,26 +53,6 @@ AgentParams sanitized(const AgentParams& p) {
     const AgentParams d;
     return {positive_or(p.radius, d.radius), positive_or(p.height, d.height), positive_or(p.max_speed, 0.0f),
             positive_or(p.max_acceleration, d.max_acceleration)};
-}
-
-dtCrowdAgentParams to_detour(const AgentParams& p, float speed) {
-    dtCrowdAgentParams d{};
-    d.radius = p.radius;
-    d.height = p.height;
-    d.maxAcceleration = p.max_acceleration;
-    d.maxSpeed = speed;
-    // Others and walls within 8 radii (2.4 m for 0.3: over a second at a walk) shape the
-    // steering; farther out they cost neighbour lookups and change little.
-    d.collisionQueryRange = p.radius * 8.0f;
-    d.pathOptimizationRange = p.radius * 30.0f;
-    // Pushed apart a little harder than Detour's usual 2: two streams meeting in a doorway
-    // spread and get through instead of clumping, where everyone's steering costs most.
-    d.separationWeight = 3.0f;
-    d.updateFlags = update_flags;
-    d.obstacleAvoidanceType = 0;
-    d.queryFilterType = 0;
-    d.userData = nullptr;
-    return d;
 }
 
 }  // namespace
@@ -101,20 +72,14 @@ struct NavCrowd::Impl {
         float stalled_for = 0.0f;
     };
 
-    // dtCrowd sizes its neighbour grid at 3 x max_radius. At the agents' own 0.3 m the cells are
-    // so small that neighbour lookups took a third of a step; 3.6 m cells take the 2.4 m search
-    // range in 2 x 2 cells mostly (2.4 m cells took 3 x 3, a tenth of a busy gym's step). The
-    // radius is otherwise used only to snap agents, which we do ourselves.
-    Impl(const NavMesh& m, dtNavMesh* n) : mesh(m), nav(n), max_radius(std::max(m.settings().agent_radius, 1.2f)) {
+    Impl(const NavMesh& m) : mesh(m) {
         crowd = make_crowd(initial_capacity);
         capacity = initial_capacity;
         by_slot.resize(static_cast<std::size_t>(capacity));
     }
 
     const NavMesh& mesh;
-    dtNavMesh* nav;
-    float max_radius;
-    CrowdPtr crowd;
+    DetourCrowdPtr crowd;
     int capacity = 0;
     AgentId next_id = 1;
     // By crowd slot, side by side: every pass over agents goes in slot order and reads them
@@ -122,19 +87,9 @@ struct NavCrowd::Impl {
     std::vector<Agent> by_slot;
     std::unordered_map<AgentId, int> slot_of;
 
-    CrowdPtr make_crowd(int cap) const {
-        CrowdPtr c(dtAllocCrowd());
-        if (!c || !c->init(cap, max_radius, nav)) throw std::runtime_error("navigation crowd could not be set up");
-        // 5 directions on one ring, not refined: 6 velocities tried per agent and step. Walkers
-        // still step aside early and pass with room (tests/platform/navigation); 5 x 2 refined
-        // twice, 22 tries, was a third of a busy gym's step. The ring is centred nearer rest
-        // than halfway to the wanted velocity, so the few tries reach wider round an obstacle.
-        dtObstacleAvoidanceParams ap = *c->getObstacleAvoidanceParams(0);
-        ap.velBias = 0.4f;
-        ap.adaptiveDivs = 5;
-        ap.adaptiveRings = 1;
-        ap.adaptiveDepth = 1;
-        c->setObstacleAvoidanceParams(0, &ap);
+    DetourCrowdPtr make_crowd(int cap) const {
+        DetourCrowdPtr c = make_detour_crowd(cap, mesh);
+        if (!c) throw std::runtime_error("navigation crowd could not be set up");
         return c;
     }
 
@@ -149,12 +104,12 @@ struct NavCrowd::Impl {
     // change; each agent keeps its position, speed and destination.
     void grow() {
         const int next_capacity = capacity * 2;
-        CrowdPtr next = make_crowd(next_capacity);
+        DetourCrowdPtr next = make_crowd(next_capacity);
         std::vector<Agent> moved_agents(static_cast<std::size_t>(next_capacity));
         for (Agent& a : by_slot) {
             if (a.id == no_agent) continue;
             const dtCrowdAgent& old = *crowd->getAgent(a.slot);
-            const dtCrowdAgentParams p = to_detour(a.params, a.applied_speed);
+            const dtCrowdAgentParams p = detour_agent_params(a.params, a.applied_speed);
             const int moved = next->addAgent(old.npos, &p);
             if (moved < 0) throw std::runtime_error("navigation crowd could not grow");
             dtCrowdAgent& ag = *next->getEditableAgent(moved);
@@ -178,7 +133,7 @@ struct NavCrowd::Impl {
         // Detour turns coordinates into grid indices: never hand it NaN or infinity.
         if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y) || !std::isfinite(wanted.z)) wanted = glm::vec3(0.0f);
         const glm::vec3 position = mesh.nearest_point(wanted).value_or(wanted);
-        const dtCrowdAgentParams p = to_detour(a.params, a.params.max_speed);
+        const dtCrowdAgentParams p = detour_agent_params(a.params, a.params.max_speed);
         const float pos[3] = {position.x, position.y, position.z};
         int slot = crowd->addAgent(pos, &p);
         if (slot < 0) {
@@ -223,7 +178,7 @@ struct NavCrowd::Impl {
     void set_speed(Agent& a, float speed) {
         if (speed == a.applied_speed) return;
         a.applied_speed = speed;
-        const dtCrowdAgentParams p = to_detour(a.params, speed);
+        const dtCrowdAgentParams p = detour_agent_params(a.params, speed);
         crowd->updateAgentParameters(a.slot, &p);
     }
 
@@ -260,7 +215,7 @@ struct NavCrowd::Impl {
     }
 };
 
-NavCrowd::NavCrowd(const NavMesh& mesh) : impl_(std::make_unique<Impl>(mesh, mesh.detour_mesh())) {}
+NavCrowd::NavCrowd(const NavMesh& mesh) : impl_(std::make_unique<Impl>(mesh)) {}
 NavCrowd::~NavCrowd() = default;
 
 // [SECTION] NavCrowd: agents and steps
