@@ -92,9 +92,9 @@ Settings settings_from_json(const std::string& text) {
     json j = json::parse(text, nullptr, true, true);  // comments allowed, as in the scene files
     if (!j.is_object()) throw std::runtime_error("the file must hold one JSON object");
     Settings s;
-    for (const SettingSpec& spec : setting_specs()) {
-        if (spec.number) s.*spec.number = number(j, spec.key, s.*spec.number, spec.lo, spec.hi);
-        if (spec.toggle) s.*spec.toggle = boolean(j, spec.key, s.*spec.toggle);
+    for (const SettingEntry& entry : setting_entries()) {
+        if (entry.number) s.*entry.number = number(j, entry.key, s.*entry.number, entry.lo, entry.hi);
+        if (entry.toggle) s.*entry.toggle = boolean(j, entry.key, s.*entry.toggle);
     }
     if (auto it = j.find("frame_rate_cap"); it != j.end()) {
         if (*it == "30" || *it == 30) s.frame_rate_cap = FrameRateCap::Fps30;
@@ -114,9 +114,9 @@ Settings settings_from_json(const std::string& text) {
 
 std::string settings_to_json(const Settings& s) {
     json j;
-    for (const SettingSpec& spec : setting_specs()) {
-        if (spec.number) j[spec.key] = tidy(s.*spec.number);
-        if (spec.toggle) j[spec.key] = s.*spec.toggle;
+    for (const SettingEntry& entry : setting_entries()) {
+        if (entry.number) j[entry.key] = tidy(s.*entry.number);
+        if (entry.toggle) j[entry.key] = s.*entry.toggle;
     }
     if (s.frame_rate_cap == FrameRateCap::Display) j["frame_rate_cap"] = "display";
     else j["frame_rate_cap"] = s.frame_rate_cap == FrameRateCap::Fps30 ? 30 : 60;

@@ -18,7 +18,7 @@ namespace ih {
 // [SECTION] layout: panel, rows, arrows, the question
 namespace {
 
-const int value_rows = static_cast<int>(setting_specs().size());
+const int value_rows = static_cast<int>(setting_entries().size());
 constexpr int all_rows = 12;
 constexpr int new_gym_row = static_cast<int>(SettingRow::NewGym);
 constexpr float panel_w = 960, panel_h = 1144, row_h = 82, first_row = 150, arrow_w = 80, value_w = 220;
@@ -78,8 +78,8 @@ Box confirm_box(const Layout& l, bool start_over) {
 }
 
 bool is_toggle(SettingRow row) {
-    const SettingSpec* spec = setting_spec(row);
-    return spec && spec->kind == SettingSpec::Kind::Toggle;
+    const SettingEntry* entry = setting_entry(row);
+    return entry && entry->kind == SettingEntry::Kind::Toggle;
 }
 
 ImVec2 iv(glm::vec2 v) { return ImVec2(v.x, v.y); }
@@ -245,7 +245,7 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
         Box left = arrow_box(l, r, -1), right = arrow_box(l, r, +1);
         glm::vec2 value_centre((left.max.x + right.min.x) * 0.5f, mid);
         if (is_toggle(row)) {
-            bool on = s.*setting_spec(row)->toggle;
+            bool on = s.*setting_entry(row)->toggle;
             Box pill{{left.min.x + arrow_w * 0.5f * l.scale, left.min.y}, {right.max.x - arrow_w * 0.5f * l.scale, right.max.y}};
             list.AddRectFilled(iv(pill.min), iv(pill.max), on ? IM_COL32(46, 160, 90, 255) : IM_COL32(70, 78, 92, 255), 40 * l.scale);
             centred_text(list, font, text, (pill.min + pill.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_value(s, row));

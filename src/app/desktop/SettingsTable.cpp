@@ -9,11 +9,11 @@ namespace ih {
 
 namespace {
 
-using K = SettingSpec::Kind;
-using S = SettingSpec::Shown;
+using K = SettingEntry::Kind;
+using S = SettingEntry::Shown;
 using L = SettingsLimits;
 
-const SettingSpec specs[] = {
+const SettingEntry entries[] = {
     {SettingRow::Sensitivity, "look_sensitivity", "Look sensitivity", K::Number, S::Decimal, &Settings::look_sensitivity,
      L::min_sensitivity, L::max_sensitivity, 0.1f},
     {SettingRow::Invert, "invert_look", "Invert look", K::Toggle, S::OnOff, nullptr, 0, 0, 0, &Settings::invert_look},
@@ -57,25 +57,25 @@ void cycle_choice(Settings& s, SettingRow row, int direction) {
 
 }  // namespace
 
-std::span<const SettingSpec> setting_specs() { return specs; }
+std::span<const SettingEntry> setting_entries() { return entries; }
 
-const SettingSpec* setting_spec(SettingRow row) {
-    auto it = std::find_if(std::begin(specs), std::end(specs), [row](const SettingSpec& spec) { return spec.row == row; });
-    return it == std::end(specs) ? nullptr : &*it;
+const SettingEntry* setting_entry(SettingRow row) {
+    auto it = std::find_if(std::begin(entries), std::end(entries), [row](const SettingEntry& entry) { return entry.row == row; });
+    return it == std::end(entries) ? nullptr : &*it;
 }
 
 void adjust_setting(Settings& s, SettingRow row, int direction) {
-    const SettingSpec* spec = setting_spec(row);
-    if (!spec) return;
-    switch (spec->kind) {
-        case K::Number: s.*spec->number = step(s.*spec->number, spec->step, direction, spec->lo, spec->hi); break;
-        case K::Toggle: s.*spec->toggle = !(s.*spec->toggle); break;
+    const SettingEntry* entry = setting_entry(row);
+    if (!entry) return;
+    switch (entry->kind) {
+        case K::Number: s.*entry->number = step(s.*entry->number, entry->step, direction, entry->lo, entry->hi); break;
+        case K::Toggle: s.*entry->toggle = !(s.*entry->toggle); break;
         case K::Choice: cycle_choice(s, row, direction); break;
     }
 }
 
 std::string setting_label(SettingRow row) {
-    if (const SettingSpec* spec = setting_spec(row)) return spec->label;
+    if (const SettingEntry* entry = setting_entry(row)) return entry->label;
     switch (row) {
         case SettingRow::NewGym: return "Start a new gym";
         case SettingRow::Resume: return "Resume";
@@ -85,17 +85,17 @@ std::string setting_label(SettingRow row) {
 }
 
 std::string setting_value(const Settings& s, SettingRow row) {
-    const SettingSpec* spec = setting_spec(row);
-    if (!spec) return "";
-    switch (spec->shown) {
+    const SettingEntry* entry = setting_entry(row);
+    if (!entry) return "";
+    switch (entry->shown) {
         case S::Decimal: {
             char text[16];
-            std::snprintf(text, sizeof text, "%.1f", s.*spec->number);
+            std::snprintf(text, sizeof text, "%.1f", s.*entry->number);
             return text;
         }
-        case S::Percent: return percent(s.*spec->number);
-        case S::PercentOrMuted: return s.*spec->number <= 0.0f ? "Muted" : percent(s.*spec->number);
-        case S::OnOff: return s.*spec->toggle ? "On" : "Off";
+        case S::Percent: return percent(s.*entry->number);
+        case S::PercentOrMuted: return s.*entry->number <= 0.0f ? "Muted" : percent(s.*entry->number);
+        case S::OnOff: return s.*entry->toggle ? "On" : "Off";
         case S::Word: return choice_word(s, row);
     }
     return "";

@@ -12,7 +12,7 @@ namespace ih {
 // The menu's rows, top to bottom: the settings first, then the three actions.
 enum class SettingRow { Sensitivity, Invert, DeadZone, ControlSize, Volume, FrameCap, Quality, Fullscreen, Pointer, NewGym, Resume, Quit };
 
-struct SettingSpec {
+struct SettingEntry {
     enum class Kind {
         Number,  // a float stepped by `step` between `lo` and `hi`
         Toggle,  // on or off
@@ -31,9 +31,9 @@ struct SettingSpec {
 };
 
 // Every setting in the menu's order.
-std::span<const SettingSpec> setting_specs();
+std::span<const SettingEntry> setting_entries();
 // The row's setting; null for the actions.
-const SettingSpec* setting_spec(SettingRow row);
+const SettingEntry* setting_entry(SettingRow row);
 
 // One step of a row's value in `direction` (-1 or +1); toggles and choices cycle.
 void adjust_setting(Settings& s, SettingRow row, int direction);
