@@ -8,7 +8,7 @@ PREFIX ?= $(HOME)/.local
 FUZZ_SECONDS ?= 1800
 
 .PHONY: play install test bench deps build-release build-game build-debug sanitize fuzz build-arm64 test-arm64 \
-	web-deps build-web-headless test-web test-web-page web play-web clean
+	web-deps build-web-headless test-web test-web-page test-web-app bench-web web play-web clean
 
 # Playing needs the game alone, not the tests and benchmarks the release build also holds.
 play: build-game
@@ -63,6 +63,16 @@ test-web: build-web-headless
 # The page in Debian's Chromium at a phone's viewport, by touch (tests/web).
 test-web-page: web
 	cd tests/web && npm ci --no-audit --no-fund --silent && node --test page.test.js
+
+# The page as a phone's app: its manifest, the offline copy and an offline start, in Chromium.
+test-web-app: web
+	@test -d tests/web/node_modules || npm ci --prefix tests/web --no-audit --no-fund
+	node tests/web/installable.mjs build/web/page
+
+# The page against the native window, in one run: download size, first gym frame, frame cost.
+bench-web: web build-release
+	@test -d tests/web/node_modules || npm ci --prefix tests/web --no-audit --no-fund
+	$(XVFB) node bench/web/page_vs_native.mjs $(ARGS)
 
 # The page, in build/web/page: any static web server can serve that folder.
 web: web-deps

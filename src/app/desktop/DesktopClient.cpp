@@ -111,9 +111,16 @@ void DesktopClient::save_settings_now() {
 RenderQuality DesktopClient::quality_for(Log& log) {
     GraphicsQuality wanted = settings_.quality;
     if (auto forced = quality_from_string(options_.quality); forced && !quality_from_menu_) wanted = *forced;
-    // A software renderer draws every pixel on the CPU: it gets the tier made for that.
     std::string renderer = platform_->window().renderer();
-    QualityTier auto_tier = is_software_renderer(renderer) ? QualityTier::Low : QualityTier::High;
+    // Scripts and --after draw the same frames on every machine: Auto stays at its first guess.
+    if (wanted == GraphicsQuality::Auto && !fixed_frames()) {
+        if (!auto_quality_)
+            auto_quality_.emplace(first_quality_guess(renderer),
+                                  frame_rate_limit(settings_.frame_rate_cap, platform_->window().refresh_rate()));
+    } else {
+        auto_quality_.reset();
+    }
+    QualityTier auto_tier = auto_quality_ ? auto_quality_->tier() : first_quality_guess(renderer);
     input_->menu().set_auto_quality(to_string(auto_tier));
     QualityTier picked = tier_for(wanted, auto_tier);
     log.info(std::string("Graphics quality ") + to_string(picked) + (wanted == GraphicsQuality::Auto ? " (auto)" : "") +
@@ -255,7 +262,22 @@ void DesktopClient::one_frame() {
     double start = now();
     double delta = test_mode_ ? 1.0 / 60.0 : std::clamp(start - last_frame_start_, 0.0, 0.1);
     last_frame_start_ = start;
-    if (run_frame(delta) && !test_mode_) pace(start);
+    if (run_frame(delta) && !test_mode_) {
+        if (auto_quality_) measure_frame(delta, now() - start);
+        pace(start);
+    }
+}
+
+void DesktopClient::measure_frame(double interval, double work) {
+    if (engine().scene_name() != measured_scene_) {
+        measured_scene_ = engine().scene_name();
+        auto_quality_->restart();
+    }
+    std::optional<QualityTier> tier = auto_quality_->add_frame(interval, work);
+    if (!tier) return;
+    composer_->set_quality(RenderQuality::for_tier(*tier));
+    input_->menu().set_auto_quality(to_string(*tier));
+    engine().log().info(std::string("Graphics quality ") + to_string(*tier) + " (auto, by the frames' times)");
 }
 
 // [SECTION] scripts

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <string>
 #include <memory>
+#include <optional>
 
 #include "app/FrontEnd.h"
 #include "app/desktop/Browser.h"
 #include "app/desktop/FrameComposer.h"
 #include "app/desktop/Settings.h"
 #include "app/desktop/TestInput.h"
+#include "app/render/AutoQuality.h"
 #include "app/render/RenderQuality.h"
 #include "app/runner/CommandLine.h"
 
@@ -67,8 +69,10 @@ private:
     void set_app_paused(bool paused);
     void settings_changed();
     // The tier to draw with: --quality for this run until the menu changes it, else the
-    // setting; Auto asks the GL renderer's name. Logs the choice.
+    // setting; Auto starts from the GL renderer's name and then goes by the frames' times
+    // (measure_frame). Logs the choice.
     RenderQuality quality_for(Log& log);
+    void measure_frame(double interval, double work);
     void save_settings_now();
     // --after and scripts run frames of 1/60 s, never pause and leave the settings file alone.
     bool fixed_frames() const { return test_mode_ || script_; }
@@ -96,6 +100,8 @@ private:
     double last_frame_start_ = 0.0;
     GraphicsQuality applied_quality_setting_ = GraphicsQuality::Auto;
     bool quality_from_menu_ = false;
+    std::optional<AutoQuality> auto_quality_;  // while Auto measures free play
+    std::string measured_scene_;
 };
 
 // Plays the scene the options name (by default the start-up scene, which goes on to the gym)
