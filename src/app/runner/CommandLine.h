@@ -1,6 +1,6 @@
 #pragma once
 // The program's flags: one table (CommandLineFlag) drives the parser and the usage text, and a
-// test holds the README's flag table to it. Parsing never exits; main decides what to print and
+// test holds the flag table in docs/scenarios.md to it. Parsing never exits; main decides what to print and
 // which status to use.
 #include <cstdint>
 #include <filesystem>

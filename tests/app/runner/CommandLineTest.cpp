@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/runner/ReadmeTable.h"
+#include "app/runner/DocTable.h"
 #include "app/runner/scenario/Scenario.h"
 #include "support/TestSupport.h"
 
@@ -179,15 +179,15 @@ TEST(CommandLine, UsageNamesTheWindowFlags) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
-// The README's flag table names each flag with its value's form, as the usage does.
-TEST(CommandLine, TheReadmeNamesEveryFlagAsTheTableHasIt) {
-    std::vector<std::string> readme;
-    for (const auto& row : test::readme_table("## Command line"))
-        for (const std::string& flag : test::code_spans(row.at(0))) readme.push_back(flag);
+// The flag table in docs/scenarios.md names each flag with its value's form, as the usage does.
+TEST(CommandLine, TheDocsNameEveryFlagAsTheTableHasIt) {
+    std::vector<std::string> documented;
+    for (const auto& row : test::doc_table("docs/scenarios.md", "## Command line"))
+        for (const std::string& flag : test::code_spans(row.at(0))) documented.push_back(flag);
     std::vector<std::string> table;
     for (const CommandLineFlag& f : command_line_flags())
         table.push_back(std::string(f.name) + (f.value.empty() ? "" : " " + std::string(f.value)));
-    EXPECT_EQ(readme, table);
+    EXPECT_EQ(documented, table);
     std::string usage = usage_text();
     for (const std::string& flag : table) EXPECT_NE(usage.find("  " + flag + " "), std::string::npos) << flag;
 }

@@ -1,12 +1,12 @@
 // The scenario commands' one table: every form reads back as itself, a line that fits none says
-// what was meant, and the README and --help-scenario list what the table holds.
+// what was meant, and docs/scenarios.md and --help-scenario list what the table holds.
 #include "app/runner/scenario/ScenarioCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "app/runner/ReadmeTable.h"
+#include "app/runner/DocTable.h"
 #include "app/runner/scenario/Scenario.h"
 
 namespace ih {
@@ -77,8 +77,8 @@ TEST(ScenarioCommands, ALineThatFitsNoFormSaysWhatWasMeant) {
     }
 }
 
-TEST(ScenarioCommands, TheReadmeAndTheHelpListEveryFormWithItsHelp) {
-    auto rows = test::readme_table("## Scenarios");
+TEST(ScenarioCommands, TheDocsAndTheHelpListEveryFormWithItsHelp) {
+    auto rows = test::doc_table("docs/scenarios.md", "## Scenarios");
     const auto& table = scenario_commands();
     ASSERT_EQ(rows.size(), table.size());
     std::string help = scenario_help_text();

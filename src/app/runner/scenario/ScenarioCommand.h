@@ -1,7 +1,7 @@
 #pragma once
 // The scenario commands: one row per form of a command, read by the parser (does a line fit a
 // form, are its numbers in range), by the runner (which handler runs it) and by --help-scenario
-// and the README's list (a test holds the README to the table).
+// and the list in docs/scenarios.md (a test holds that list to the table).
 //
 // An argument form is blank-separated words: a lowercase word is itself; "a|b" is either word;
 // an uppercase word takes one word, a number for N, COUNT, SECONDS, X, Y and Z (in the row's

@@ -1,4 +1,4 @@
-#include "app/runner/ReadmeTable.h"
+#include "app/runner/DocTable.h"
 
 #include <sstream>
 
@@ -32,8 +32,8 @@ std::vector<std::string> cells(const std::string& row) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> readme_table(const std::string& heading) {
-    std::istringstream in(read_file(std::filesystem::path(IRONHOUSE_TEST_DIR) / ".." / "README.md"));
+std::vector<std::vector<std::string>> doc_table(const std::string& page, const std::string& heading) {
+    std::istringstream in(read_file(std::filesystem::path(IRONHOUSE_TEST_DIR) / ".." / page));
     std::vector<std::vector<std::string>> rows;
     bool under = false, header_seen = false;
     for (std::string line; std::getline(in, line);) {
