@@ -21,6 +21,13 @@ namespace {
 
 constexpr float mouse_degrees_per_count = 0.12f;
 
+// The page runs in a phone's browser, which takes the screen itself.
+#ifdef __EMSCRIPTEN__
+constexpr bool in_a_page = true;
+#else
+constexpr bool in_a_page = false;
+#endif
+
 }  // namespace
 
 DesktopInput::DesktopInput(Engine& engine, SdlPlatform& platform, Settings& settings, bool script_plays, bool fingers_play,
@@ -95,7 +102,8 @@ void DesktopInput::set_menu_open(bool open) {
     } else {
         engine_.set_time_scale(menu_saved_time_scale_);
     }
-    menu_.set_open(open);
+    glm::ivec2 size = platform_.window().drawable_size();
+    menu_.set_open(open, in_a_page || (touch_mode_ && size.y > size.x));
     mode_ = decide_mode();
     touch_.cancel_all();
 }
@@ -138,7 +146,7 @@ void DesktopInput::handle_menu_key(SDL_Keycode k) {
         default: return;
     }
     if (nav == K::Activate) engine_.device().play_sound("press");
-    handle_menu_action(menu_.key(nav, settings_));
+    handle_menu_action(menu_.key(nav, platform_.window().drawable_size(), settings_));
 }
 
 // [SECTION] presses and keys
@@ -227,6 +235,9 @@ void DesktopInput::handle_event(const SDL_Event& e) {
             touch_mode_ = false;
             if (captured_) queue_.press_action();
             else pointer_press(window.to_pixels({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}), false);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (mode_ == InputMode::Menu && e.wheel.y != 0) menu_.scroll(e.wheel.y > 0 ? -1 : 1, window.drawable_size());
             break;
         case SDL_FINGERDOWN: {
             glm::vec2 p(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y);

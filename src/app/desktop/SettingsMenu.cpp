@@ -1,7 +1,7 @@
 #include "app/desktop/SettingsMenu.h"
 
 // Index of this file:
-// [SECTION] layout: panel, rows, arrows, the question
+// [SECTION] layout: the question, the rows' kinds, the rows shown
 // [SECTION] hits and pieces for the screen checks
 // [SECTION] actions: clicks, keys, the answer
 // [SECTION] drawing
@@ -15,13 +15,19 @@
 
 namespace ih {
 
-// [SECTION] layout: panel, rows, arrows, the question
+// [SECTION] layout: the question, the rows' kinds
 namespace {
 
-const int value_rows = static_cast<int>(setting_entries().size());
-constexpr int all_rows = 12;
-constexpr int new_gym_row = static_cast<int>(SettingRow::NewGym);
-constexpr float panel_w = 960, panel_h = 1144, row_h = 82, first_row = 150, arrow_w = 80, value_w = 220;
+const char* const up_arrow = "\xE2\x96\xB2";
+const char* const down_arrow = "\xE2\x96\xBC";
+const char* const left_arrow = "\xE2\x97\x80";
+const char* const right_arrow = "\xE2\x96\xB6";
+constexpr SettingRow actions[] = {SettingRow::NewGym, SettingRow::Resume, SettingRow::Quit};
+
+// The question before a new gym: a smaller panel of its own, the safe answer on the left.
+constexpr float confirm_w = 960, confirm_h = 560;
+const char* const confirm_lines[] = {"Everything in this gym is lost: its name,", "its machines, its coins and its members.",
+                                     "You start again on the street."};
 
 struct Layout {
     float scale;
@@ -29,50 +35,12 @@ struct Layout {
     glm::vec2 px(float x, float y) const { return origin + glm::vec2(x, y) * scale; }
 };
 
-Layout layout_for(glm::ivec2 screen) {
-    // The menu keeps its proportions and fits narrow windows too.
-    float scale = std::min(screen.y / (panel_h + 50.0f), screen.x / (panel_w + 80.0f));
-    glm::vec2 size = glm::vec2(panel_w, panel_h) * scale;
-    return {scale, (glm::vec2(screen) - size) * 0.5f};
-}
-
-struct Box {
-    glm::vec2 min, max;
-    bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
-};
-
-Box row_box(const Layout& l, int row) {
-    const float below = first_row + value_rows * row_h;
-    if (row == new_gym_row) return {l.px(60, below + 20), l.px(panel_w - 60, below + 100)};
-    if (row > new_gym_row) {
-        float x = row == static_cast<int>(SettingRow::Resume) ? 60.0f : panel_w * 0.5f + 20.0f;
-        float y = below + 120.0f;
-        return {l.px(x, y), l.px(x + panel_w * 0.5f - 80.0f, y + 96.0f)};
-    }
-    float y = first_row + row * row_h;
-    return {l.px(40, y), l.px(panel_w - 40, y + row_h - 8)};
-}
-
-Box arrow_box(const Layout& l, int row, int direction) {
-    float y = first_row + row * row_h;
-    float right = panel_w - 60;
-    float x = direction > 0 ? right - arrow_w : right - arrow_w * 2 - value_w;
-    // Nearly the row's height: with the quality row the panel is tall, and on a small screen
-    // its arrows must still be large enough to press.
-    return {l.px(x, y + 4), l.px(x + arrow_w, y + row_h - 8)};
-}
-
-// The question before a new gym: a smaller panel of its own, the safe answer on the left.
-constexpr float confirm_w = 960, confirm_h = 560;
-const char* const confirm_lines[] = {"Everything in this gym is lost: its name,", "its machines, its coins and its members.",
-                                     "You start again on the street."};
-
 Layout confirm_layout(glm::ivec2 screen) {
     float scale = std::min(screen.y / 1080.0f, screen.x / (confirm_w + 80.0f));
     return {scale, (glm::vec2(screen) - glm::vec2(confirm_w, confirm_h) * scale) * 0.5f};
 }
 
-Box confirm_box(const Layout& l, bool start_over) {
+UiBox confirm_box(const Layout& l, bool start_over) {
     float x = start_over ? confirm_w * 0.5f + 20.0f : 60.0f;
     return {l.px(x, confirm_h - 150), l.px(x + confirm_w * 0.5f - 80.0f, confirm_h - 54)};
 }
@@ -81,6 +49,8 @@ bool is_toggle(SettingRow row) {
     const SettingEntry* entry = setting_entry(row);
     return entry && entry->kind == SettingEntry::Kind::Toggle;
 }
+
+bool is_action(SettingRow row) { return setting_entry(row) == nullptr; }
 
 ImVec2 iv(glm::vec2 v) { return ImVec2(v.x, v.y); }
 
@@ -91,17 +61,49 @@ void centred_text(ImDrawList& list, ImFont* font, float size, glm::vec2 centre, 
 
 }  // namespace
 
+void SettingsMenu::set_open(bool open, bool phone) {
+    open_ = open;
+    confirming_ = false;
+    first_ = 0;
+    rows_.clear();
+    for (const SettingEntry& entry : setting_entries())
+        if (!phone || entry.on_phones) rows_.push_back(entry.row);
+    selected_ = rows_.empty() ? SettingRow::Resume : rows_.front();
+}
+
+std::vector<SettingRow> SettingsMenu::stops() const {
+    std::vector<SettingRow> out = rows_;
+    out.insert(out.end(), std::begin(actions), std::end(actions));
+    return out;
+}
+
+void SettingsMenu::select(SettingRow row, glm::ivec2 screen) {
+    selected_ = row;
+    auto it = std::find(rows_.begin(), rows_.end(), row);
+    if (it != rows_.end()) first_ = layout(screen).first_showing(static_cast<int>(it - rows_.begin()));
+}
+
+void SettingsMenu::scroll(int rows, glm::ivec2 screen) {
+    SettingsMenuLayout l = layout(screen);
+    first_ = std::clamp(l.first() + rows, 0, static_cast<int>(rows_.size()) - l.in_view());
+}
+
 // [SECTION] hits and pieces for the screen checks
 std::optional<SettingsMenu::Hit> SettingsMenu::hit(glm::vec2 pixel, glm::ivec2 screen) const {
-    Layout l = layout_for(screen);
-    for (int r = 0; r < all_rows; ++r) {
-        auto row = static_cast<SettingRow>(r);
-        if (r < value_rows && !is_toggle(row)) {
-            if (arrow_box(l, r, -1).contains(pixel)) return Hit{row, -1};
-            if (arrow_box(l, r, +1).contains(pixel)) return Hit{row, +1};
+    SettingsMenuLayout l = layout(screen);
+    if (l.scrolls())
+        for (int d : {-1, +1})
+            if (l.scroll_arrow(d).contains(pixel)) return Hit{selected_, d, true};
+    for (int i = l.first(); i < l.first() + l.in_view(); ++i) {
+        SettingRow row = rows_[static_cast<std::size_t>(i)];
+        if (!is_toggle(row)) {
+            if (l.arrow(i, -1).contains(pixel)) return Hit{row, -1};
+            if (l.arrow(i, +1).contains(pixel)) return Hit{row, +1};
         }
-        if (row_box(l, r).contains(pixel)) return Hit{row, +1};
+        if (l.row(i).contains(pixel)) return Hit{row, +1};
     }
+    for (int a = 0; a < 3; ++a)
+        if (l.action(a).contains(pixel)) return Hit{actions[a], +1};
     return std::nullopt;
 }
 
@@ -123,41 +125,50 @@ std::vector<SettingsMenu::Piece> SettingsMenu::confirm_pieces(glm::ivec2 screen)
         y += 60;
     }
     for (bool start_over : {false, true}) {
-        Box b = confirm_box(l, start_over);
+        UiBox b = confirm_box(l, start_over);
         out.push_back({b.min, b.max, start_over ? "Start over" : "Keep my gym", text * 1.1f, true});
     }
     return out;
 }
 
-std::vector<SettingsMenu::Piece> SettingsMenu::pieces(glm::ivec2 screen, const Settings& s) {
-    Layout l = layout_for(screen);
-    const float text = 40 * l.scale;
+std::vector<SettingsMenu::Piece> SettingsMenu::pieces(glm::ivec2 screen, const Settings& s) const {
+    SettingsMenuLayout l = layout(screen);
+    const float text = l.text_pixels();
     std::vector<Piece> out;
-    out.push_back({l.px(0, 40), l.px(panel_w, 120), "Settings", 60 * l.scale, false});
-    for (int r = 0; r < all_rows; ++r) {
-        auto row = static_cast<SettingRow>(r);
-        Box box = row_box(l, r);
-        if (r >= value_rows) {
-            out.push_back({box.min, box.max, setting_label(row), text * 1.1f, true});
-            continue;
-        }
-        Box left = arrow_box(l, r, -1), right = arrow_box(l, r, +1);
-        out.push_back({{box.min.x + 24 * l.scale, box.min.y}, {left.min.x, box.max.y}, setting_label(row), text, false});
-        if (is_toggle(row)) {
-            out.push_back({{left.min.x + arrow_w * 0.5f * l.scale, left.min.y}, {right.max.x - arrow_w * 0.5f * l.scale, right.max.y},
-                           setting_value(s, row), text, true});
-            continue;
-        }
-        out.push_back({left.min, left.max, "\xE2\x97\x80", text, true});
-        out.push_back({{left.max.x, left.min.y}, {right.min.x, right.max.y}, setting_value(s, row), text, false});
-        out.push_back({right.min, right.max, "\xE2\x96\xB6", text, true});
+    auto add = [&](const UiBox& b, std::string words, float pixels, bool button) { out.push_back({b.min, b.max, std::move(words), pixels, button}); };
+    UiBox title = l.title();
+    if (l.scrolls()) {
+        for (int d : {-1, +1}) add(l.scroll_arrow(d), d < 0 ? up_arrow : down_arrow, text, true);
+        // The title stays centred, clear of the arrows at its right.
+        float centre = (title.min.x + title.max.x) * 0.5f;
+        title.max.x = l.scroll_arrow(-1).min.x;
+        title.min.x = 2 * centre - title.max.x;
     }
+    add(title, "Settings", l.title_pixels(), false);
+    for (int i = l.first(); i < l.first() + l.in_view(); ++i) {
+        SettingRow row = rows_[static_cast<std::size_t>(i)];
+        add(l.label(i), setting_label(row), text, false);
+        if (is_toggle(row)) {
+            add(l.toggle(i), setting_value(s, row), text, true);
+            continue;
+        }
+        add(l.arrow(i, -1), left_arrow, text, true);
+        add(l.value(i), shown_value(s, row), text, false);
+        add(l.arrow(i, +1), right_arrow, text, true);
+    }
+    for (int a = 0; a < 3; ++a) add(l.action(a), setting_label(actions[a]), text * 1.1f, true);
     return out;
+}
+
+std::string SettingsMenu::shown_value(const Settings& s, SettingRow row) const {
+    std::string value = setting_value(s, row);
+    if (row == SettingRow::Quality && s.quality == GraphicsQuality::Auto && !auto_quality_.empty()) value += ": " + auto_quality_;
+    return value;
 }
 
 // [SECTION] actions: clicks, keys, the answer
 SettingsMenu::Action SettingsMenu::apply(SettingRow row, int direction, Settings& s) {
-    selected_ = static_cast<int>(row);
+    selected_ = row;
     if (row == SettingRow::Resume) return Action::Resume;
     if (row == SettingRow::Quit) return Action::Quit;
     if (row == SettingRow::NewGym) {
@@ -171,7 +182,7 @@ SettingsMenu::Action SettingsMenu::apply(SettingRow row, int direction, Settings
 
 SettingsMenu::Action SettingsMenu::answer(bool start_over) {
     confirming_ = false;
-    selected_ = new_gym_row;
+    selected_ = SettingRow::NewGym;
     return start_over ? Action::NewGym : Action::None;
 }
 
@@ -182,28 +193,34 @@ SettingsMenu::Action SettingsMenu::click(glm::vec2 pixel, glm::ivec2 screen, Set
     }
     auto h = hit(pixel, screen);
     if (!h) return Action::None;
+    if (h->scroll) {
+        scroll(h->direction, screen);
+        return Action::None;
+    }
     return apply(h->row, h->direction, s);
 }
 
-SettingsMenu::Action SettingsMenu::key(Key key, Settings& s) {
+SettingsMenu::Action SettingsMenu::key(Key key, glm::ivec2 screen, Settings& s) {
     if (confirming_) {
         if (key == Key::Left || key == Key::Right) confirm_yes_ = !confirm_yes_;
         if (key == Key::Activate) return answer(confirm_yes_);
         return Action::None;
     }
-    auto row = static_cast<SettingRow>(selected_);
+    std::vector<SettingRow> order = stops();
+    auto at = static_cast<int>(std::find(order.begin(), order.end(), selected_) - order.begin());
+    int count = static_cast<int>(order.size());
     switch (key) {
-        case Key::Up: selected_ = (selected_ + all_rows - 1) % all_rows; return Action::None;
-        case Key::Down: selected_ = (selected_ + 1) % all_rows; return Action::None;
+        case Key::Up: select(order[static_cast<std::size_t>((at + count - 1) % count)], screen); return Action::None;
+        case Key::Down: select(order[static_cast<std::size_t>((at + 1) % count)], screen); return Action::None;
         case Key::Left:
-            if (selected_ == static_cast<int>(SettingRow::Quit)) selected_ = static_cast<int>(SettingRow::Resume);
-            else if (selected_ < value_rows) return apply(row, -1, s);
+            if (selected_ == SettingRow::Quit) selected_ = SettingRow::Resume;
+            else if (!is_action(selected_)) return apply(selected_, -1, s);
             return Action::None;
         case Key::Right:
-            if (selected_ == static_cast<int>(SettingRow::Resume)) selected_ = static_cast<int>(SettingRow::Quit);
-            else if (selected_ < value_rows) return apply(row, +1, s);
+            if (selected_ == SettingRow::Resume) selected_ = SettingRow::Quit;
+            else if (!is_action(selected_)) return apply(selected_, +1, s);
             return Action::None;
-        case Key::Activate: return apply(row, +1, s);
+        case Key::Activate: return apply(selected_, +1, s);
     }
     return Action::None;
 }
@@ -213,54 +230,62 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
                         std::optional<glm::vec2> hover) const {
     list.AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(screen.x), static_cast<float>(screen.y)), IM_COL32(8, 12, 20, 150));
     if (confirming_) return draw_confirm(list, fonts, screen, hover);
-    Layout l = layout_for(screen);
-    list.AddRectFilled(iv(l.px(0, 0)), iv(l.px(panel_w, panel_h)), IM_COL32(24, 30, 42, 242), 28 * l.scale);
-    list.AddRect(iv(l.px(0, 0)), iv(l.px(panel_w, panel_h)), IM_COL32(255, 255, 255, 40), 28 * l.scale, 0, 2.0f);
-    float text = 40 * l.scale;
+    SettingsMenuLayout l = layout(screen);
+    const float k = l.scale();
+    UiBox panel = l.panel();
+    list.AddRectFilled(iv(panel.min), iv(panel.max), IM_COL32(24, 30, 42, 242), 28 * k);
+    list.AddRect(iv(panel.min), iv(panel.max), IM_COL32(255, 255, 255, 40), 28 * k, 0, 2.0f);
+    float text = l.text_pixels();
     ImFont* font = fonts.pick(text);
-    ImFont* title_font = fonts.pick(60 * l.scale);
-    centred_text(list, title_font, 60 * l.scale, l.px(panel_w * 0.5f, 80), IM_COL32(255, 255, 255, 255), "Settings");
-    int hover_row = -1, hover_direction = 0;
-    if (hover)
-        if (auto h = hit(*hover, screen)) hover_row = static_cast<int>(h->row), hover_direction = h->direction;
-    for (int r = 0; r < all_rows; ++r) {
-        auto row = static_cast<SettingRow>(r);
-        Box box = row_box(l, r);
-        bool selected = r == selected_;
-        bool hovered = hover_row == r;
-        if (r >= value_rows) {
-            ImU32 fill = row == SettingRow::Resume   ? IM_COL32(46, 160, 90, 255)
-                         : row == SettingRow::NewGym ? IM_COL32(70, 78, 92, 255)
-                                                     : IM_COL32(170, 60, 60, 255);
-            list.AddRectFilled(iv(box.min), iv(box.max), fill, 22 * l.scale);
-            if (hovered || selected) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, hovered ? 40 : 24), 22 * l.scale);
-            if (selected) list.AddRect(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, 200), 22 * l.scale, 0, 3.0f);
-            centred_text(list, font, text * 1.1f, (box.min + box.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_label(row));
-            continue;
+    UiBox title = l.title();
+    centred_text(list, fonts.pick(l.title_pixels()), l.title_pixels(), (title.min + title.max) * 0.5f, IM_COL32(255, 255, 255, 255),
+                 "Settings");
+    std::optional<Hit> hovered;
+    if (hover) hovered = hit(*hover, screen);
+    auto arrow_button = [&](const UiBox& a, bool lit, bool usable, const char* glyph) {
+        ImU32 fill = !usable ? IM_COL32(40, 46, 58, 255) : lit ? IM_COL32(90, 110, 150, 255) : IM_COL32(60, 70, 90, 255);
+        list.AddRectFilled(iv(a.min), iv(a.max), fill, 16 * k);
+        centred_text(list, font, text, (a.min + a.max) * 0.5f, usable ? IM_COL32(255, 255, 255, 255) : IM_COL32(255, 255, 255, 90), glyph);
+    };
+    if (l.scrolls()) {
+        int last_first = static_cast<int>(rows_.size()) - l.in_view();
+        for (int d : {-1, +1}) {
+            bool lit = hovered && hovered->scroll && hovered->direction == d;
+            arrow_button(l.scroll_arrow(d), lit, d < 0 ? l.first() > 0 : l.first() < last_first, d < 0 ? up_arrow : down_arrow);
         }
-        if (selected || hovered) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, selected ? 26 : 16), 14 * l.scale);
-        float mid = (box.min.y + box.max.y) * 0.5f;
-        list.AddText(font, text, ImVec2(box.min.x + 24 * l.scale, std::round(mid - text * 0.6f)), IM_COL32(225, 230, 240, 255),
-                     setting_label(row).c_str());
-        Box left = arrow_box(l, r, -1), right = arrow_box(l, r, +1);
-        glm::vec2 value_centre((left.max.x + right.min.x) * 0.5f, mid);
+    }
+    for (int i = l.first(); i < l.first() + l.in_view(); ++i) {
+        SettingRow row = rows_[static_cast<std::size_t>(i)];
+        UiBox box = l.row(i);
+        bool selected = row == selected_;
+        bool lit_row = hovered && !hovered->scroll && hovered->row == row;
+        if (selected || lit_row) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, selected ? 26 : 16), 14 * k);
+        UiBox label = l.label(i);
+        UiBox value = l.value(i);
+        float mid = (value.min.y + value.max.y) * 0.5f;
+        list.AddText(font, text, ImVec2(label.min.x, std::round(mid - text * 0.6f)), IM_COL32(225, 230, 240, 255), setting_label(row).c_str());
         if (is_toggle(row)) {
             bool on = s.*setting_entry(row)->toggle;
-            Box pill{{left.min.x + arrow_w * 0.5f * l.scale, left.min.y}, {right.max.x - arrow_w * 0.5f * l.scale, right.max.y}};
-            list.AddRectFilled(iv(pill.min), iv(pill.max), on ? IM_COL32(46, 160, 90, 255) : IM_COL32(70, 78, 92, 255), 40 * l.scale);
+            UiBox pill = l.toggle(i);
+            list.AddRectFilled(iv(pill.min), iv(pill.max), on ? IM_COL32(46, 160, 90, 255) : IM_COL32(70, 78, 92, 255), 40 * k);
             centred_text(list, font, text, (pill.min + pill.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_value(s, row));
             continue;
         }
-        for (int d : {-1, +1}) {
-            Box a = d < 0 ? left : right;
-            bool lit = hovered && hover_direction == d;
-            list.AddRectFilled(iv(a.min), iv(a.max), lit ? IM_COL32(90, 110, 150, 255) : IM_COL32(60, 70, 90, 255), 16 * l.scale);
-            centred_text(list, font, text, (a.min + a.max) * 0.5f, IM_COL32(255, 255, 255, 255), d < 0 ? "\xE2\x97\x80" : "\xE2\x96\xB6");
-        }
-        std::string value = setting_value(s, row);
-        if (row == SettingRow::Quality && s.quality == GraphicsQuality::Auto && !auto_quality_.empty())
-            value += ": " + auto_quality_;
-        centred_text(list, font, text, value_centre, IM_COL32(255, 255, 255, 255), value);
+        for (int d : {-1, +1}) arrow_button(l.arrow(i, d), lit_row && hovered->direction == d, true, d < 0 ? left_arrow : right_arrow);
+        centred_text(list, font, text, (value.min + value.max) * 0.5f, IM_COL32(255, 255, 255, 255), shown_value(s, row));
+    }
+    for (int a = 0; a < 3; ++a) {
+        SettingRow row = actions[a];
+        UiBox box = l.action(a);
+        ImU32 fill = row == SettingRow::Resume   ? IM_COL32(46, 160, 90, 255)
+                     : row == SettingRow::NewGym ? IM_COL32(70, 78, 92, 255)
+                                                 : IM_COL32(170, 60, 60, 255);
+        bool selected = row == selected_;
+        bool lit = hovered && !hovered->scroll && hovered->row == row;
+        list.AddRectFilled(iv(box.min), iv(box.max), fill, 22 * k);
+        if (lit || selected) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, lit ? 40 : 24), 22 * k);
+        if (selected) list.AddRect(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, 200), 22 * k, 0, 3.0f);
+        centred_text(list, font, text * 1.1f, (box.min + box.max) * 0.5f, IM_COL32(255, 255, 255, 255), setting_label(row));
     }
 }
 
@@ -279,7 +304,7 @@ void SettingsMenu::draw_confirm(ImDrawList& list, const Fonts& fonts, glm::ivec2
     }
     std::optional<bool> hovered = hover ? confirm_hit(*hover, screen) : std::nullopt;
     for (bool start_over : {false, true}) {
-        Box b = confirm_box(l, start_over);
+        UiBox b = confirm_box(l, start_over);
         list.AddRectFilled(iv(b.min), iv(b.max), start_over ? IM_COL32(170, 60, 60, 255) : IM_COL32(46, 160, 90, 255), 22 * l.scale);
         if (hovered == start_over) list.AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), 22 * l.scale);
         if (confirm_yes_ == start_over) list.AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 200), 22 * l.scale, 0, 3.0f);

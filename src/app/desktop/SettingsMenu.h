@@ -1,6 +1,6 @@
 #pragma once
-// The Esc menu: the player's settings as rows of arrows and toggles, Start a new gym (asked
-// again before anything is lost), then Resume and Quit.
+// The Esc menu: the player's settings as rows of arrows and toggles (those the device has a use
+// for), Start a new gym (asked again before anything is lost), then Resume and Quit.
 // Drawn with the client's own draw-list buttons; works with the mouse, a tap or the keys.
 #include <glm/glm.hpp>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/desktop/SettingsMenuLayout.h"
 #include "app/desktop/SettingsTable.h"
 
 struct ImDrawList;
@@ -22,30 +23,35 @@ public:
     enum class Action { None, Changed, Resume, Quit, NewGym };
     enum class Key { Up, Down, Left, Right, Activate };
 
+    SettingsMenu() { set_open(false); }
+
     bool is_open() const { return open_; }
-    void set_open(bool open) {
-        open_ = open;
-        selected_ = 0;
-        confirming_ = false;
-    }
+    // `phone`: the page in a phone's browser or a touch screen held upright, where the settings
+    // of a desktop window (full screen) mean nothing and are left out.
+    void set_open(bool open, bool phone = false);
     // Showing the question "Start a new gym?" instead of the settings.
     bool confirming() const { return confirming_; }
     // Back from the question to the settings (Esc while it shows).
     void cancel_confirm() {
         confirming_ = false;
-        selected_ = static_cast<int>(SettingRow::NewGym);
+        selected_ = SettingRow::NewGym;
     }
+    // The settings shown, top to bottom.
+    const std::vector<SettingRow>& rows() const { return rows_; }
 
     // The tier Auto stands for on this machine, shown beside "Auto" ("Low").
     void set_auto_quality(std::string tier) { auto_quality_ = std::move(tier); }
 
     Action click(glm::vec2 pixel, glm::ivec2 screen, Settings& s);
-    Action key(Key key, Settings& s);
+    Action key(Key key, glm::ivec2 screen, Settings& s);
+    // The mouse wheel over a list too long for the screen: `rows` up (negative) or down.
+    void scroll(int rows, glm::ivec2 screen);
     void draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Settings& s, std::optional<glm::vec2> hover) const;
 
     struct Hit {
         SettingRow row;
-        int direction;  // -1 left arrow, +1 right arrow or the row itself
+        int direction;        // -1 left arrow, +1 right arrow or the row itself
+        bool scroll = false;  // the list's scrolling arrow in `direction` (up -1, down +1)
     };
     std::optional<Hit> hit(glm::vec2 pixel, glm::ivec2 screen) const;
     // The question's buttons: true "Start over", false "Keep my gym".
@@ -59,16 +65,23 @@ public:
         float text_pixels = 0.0f;
         bool button = false;
     };
-    static std::vector<Piece> pieces(glm::ivec2 screen, const Settings& s);
+    std::vector<Piece> pieces(glm::ivec2 screen, const Settings& s) const;
     static std::vector<Piece> confirm_pieces(glm::ivec2 screen);
 
 private:
+    SettingsMenuLayout layout(glm::ivec2 screen) const { return {screen, static_cast<int>(rows_.size()), first_}; }
+    // Where the keys stop, top to bottom: the rows, then Start a new gym, Resume and Quit.
+    std::vector<SettingRow> stops() const;
+    void select(SettingRow row, glm::ivec2 screen);
     Action apply(SettingRow row, int direction, Settings& s);
     Action answer(bool start_over);
+    std::string shown_value(const Settings& s, SettingRow row) const;
     void draw_confirm(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, std::optional<glm::vec2> hover) const;
 
     bool open_ = false;
-    int selected_ = 0;
+    std::vector<SettingRow> rows_;
+    SettingRow selected_ = SettingRow::Resume;
+    int first_ = 0;  // the first row in view, when the list scrolls
     bool confirming_ = false;
     bool confirm_yes_ = false;  // the question's selected button
     std::string auto_quality_;

@@ -25,7 +25,8 @@ const SettingEntry entries[] = {
      0.1f},
     {SettingRow::FrameCap, "frame_rate_cap", "Frame rate cap", K::Choice, S::Word},
     {SettingRow::Quality, "quality", "Graphics quality", K::Choice, S::Word},
-    {SettingRow::Fullscreen, "fullscreen", "Full screen", K::Toggle, S::OnOff, nullptr, 0, 0, 0, &Settings::fullscreen},
+    {SettingRow::Fullscreen, "fullscreen", "Full screen", K::Toggle, S::OnOff, nullptr, 0, 0, 0, &Settings::fullscreen,
+     false},
     {SettingRow::Pointer, "next_step_pointer", "Point to the next step", K::Toggle, S::OnOff, nullptr, 0, 0, 0,
      &Settings::next_step_pointer},
 };

@@ -28,6 +28,7 @@ struct SettingEntry {
     float Settings::*number = nullptr;
     float lo = 0.0f, hi = 0.0f, step = 0.0f;
     bool Settings::*toggle = nullptr;
+    bool on_phones = true;  // false: a desktop window's setting, left out of a phone's menu
 };
 
 // Every setting in the menu's order.

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "app/desktop/Settings.h"
 #include "app/desktop/SettingsMenu.h"
@@ -146,11 +148,11 @@ TEST(SettingsMenu, RowsStepWithinTheirLimitsAndChoicesCycle) {
     EXPECT_TRUE(s.invert_look);
 }
 
-// Each label and button on screen, readable, large enough to press and apart from the others.
-void check_pieces(const char* shape, glm::ivec2 screen, const std::vector<SettingsMenu::Piece>& pieces) {
+// Each label and button on screen, readable, a finger's width and apart from the others.
+void check_pieces(const std::string& shape, glm::ivec2 screen, const std::vector<SettingsMenu::Piece>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& p = pieces[i];
-        SCOPED_TRACE(std::string(shape) + " \"" + p.text + "\"");
+        SCOPED_TRACE(shape + " \"" + p.text + "\"");
         EXPECT_GE(p.min.x, 0.0f);
         EXPECT_GE(p.min.y, 0.0f);
         EXPECT_LE(p.max.x, static_cast<float>(screen.x));
@@ -158,11 +160,8 @@ void check_pieces(const char* shape, glm::ivec2 screen, const std::vector<Settin
         EXPECT_GE(p.text_pixels, readable_text_pixels);
         EXPECT_LE(estimated_text_width(p.text, p.text_pixels), p.max.x - p.min.x);
         EXPECT_LE(p.text_pixels, p.max.y - p.min.y);
-        // A finger's width on a phone held upright; a small landscape window, pointed at with a
-        // mouse, cannot hold every row that large, and keeps them at least 32 pixels.
         if (p.button) {
-            float least = screen.y > screen.x ? touch_target_pixels : 32.0f;
-            EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), least);
+            EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), touch_target_pixels);
         }
         for (std::size_t j = i + 1; j < pieces.size(); ++j) {
             UiBox a{p.min, p.max}, b{pieces[j].min, pieces[j].max};
@@ -171,15 +170,38 @@ void check_pieces(const char* shape, glm::ivec2 screen, const std::vector<Settin
     }
 }
 
+glm::ivec2 size_of(const char* shape) {
+    glm::ivec2 screen;
+    EXPECT_EQ(std::sscanf(shape, "%dx%d", &screen.x, &screen.y), 2);
+    return screen;
+}
+
+// The centre of the button or label that reads `text`, scrolling the list until it shows.
+std::optional<glm::vec2> find_on(SettingsMenu& menu, glm::ivec2 screen, const Settings& s, const std::string& text) {
+    for (std::size_t tries = 0; tries <= menu.rows().size(); ++tries) {
+        for (const auto& p : menu.pieces(screen, s))
+            if (p.text == text) return (p.min + p.max) * 0.5f;
+        menu.scroll(1, screen);
+    }
+    return std::nullopt;
+}
+
 TEST(SettingsMenu, EveryLabelAndButtonFitsEveryScreen) {
     Settings s;
     s.frame_rate_cap = FrameRateCap::Display;  // the longest value
     for (const char* shape : test::screen_shapes) {
-        glm::ivec2 screen;
-        ASSERT_EQ(std::sscanf(shape, "%dx%d", &screen.x, &screen.y), 2);
-        auto pieces = SettingsMenu::pieces(screen, s);
-        ASSERT_GT(pieces.size(), 9u);
-        check_pieces(shape, screen, pieces);
+        glm::ivec2 screen = size_of(shape);
+        for (bool phone : {false, true}) {
+            SettingsMenu menu;
+            menu.set_open(true, phone);
+            // Every scroll position, where the list is too long for the screen.
+            for (std::size_t down = 0; down < menu.rows().size(); ++down) {
+                auto pieces = menu.pieces(screen, s);
+                ASSERT_GT(pieces.size(), 9u);
+                check_pieces(std::string(shape) + " scrolled " + std::to_string(down), screen, pieces);
+                menu.scroll(1, screen);
+            }
+        }
         // The question before a new gym.
         auto question = SettingsMenu::confirm_pieces(screen);
         ASSERT_EQ(question.size(), 6u);
@@ -187,22 +209,81 @@ TEST(SettingsMenu, EveryLabelAndButtonFitsEveryScreen) {
     }
 }
 
-TEST(SettingsMenu, ClicksLandOnTheRowsArrowsAndButtons) {
+// Every row answers a click on its own setting at every screen shape, the phone's shorter list too.
+TEST(SettingsMenu, ClicksLandOnTheirOwnRowsOnEveryScreen) {
+    for (const char* shape : test::screen_shapes) {
+        glm::ivec2 screen = size_of(shape);
+        for (bool phone : {false, true}) {
+            SCOPED_TRACE(std::string(shape) + (phone ? " phone" : " desktop"));
+            SettingsMenu menu;
+            menu.set_open(true, phone);
+            for (SettingRow row : menu.rows()) {
+                std::optional<glm::vec2> at = find_on(menu, screen, Settings{}, setting_label(row));
+                ASSERT_TRUE(at) << setting_label(row);
+                auto hit = menu.hit(*at, screen);
+                ASSERT_TRUE(hit && !hit->scroll) << setting_label(row);
+                EXPECT_EQ(hit->row, row) << setting_label(row);
+            }
+            for (SettingRow action : {SettingRow::NewGym, SettingRow::Resume, SettingRow::Quit}) {
+                std::optional<glm::vec2> at = find_on(menu, screen, Settings{}, setting_label(action));
+                ASSERT_TRUE(at);
+                EXPECT_EQ(menu.hit(*at, screen)->row, action);
+            }
+            EXPECT_FALSE(menu.hit({2, 2}, screen));
+        }
+    }
+}
+
+// A phone has no use for a window's full screen: its menu leaves the row out, and the rows after
+// it still change their own settings, by a tap or by the keys.
+TEST(SettingsMenu, APhonesMenuLeavesOutFullScreenAndKeepsTheOtherRowsRight) {
+    SettingsMenu menu;
+    menu.set_open(true, true);
+    const auto& rows = menu.rows();
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), SettingRow::Fullscreen), rows.end());
+    EXPECT_EQ(rows.size(), setting_entries().size() - 1);
+    glm::ivec2 screen(720, 1280);
+    Settings s;
+    std::optional<glm::vec2> pointer = find_on(menu, screen, s, "Point to the next step");
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(menu.click(*pointer, screen, s), SettingsMenu::Action::Changed);
+    EXPECT_FALSE(s.next_step_pointer);
+    EXPECT_FALSE(s.fullscreen);
+    // By keys: up from the top reaches Quit, Resume, Start a new gym, then the last setting.
+    using K = SettingsMenu::Key;
+    menu.set_open(true, true);
+    for (int i = 0; i < 4; ++i) menu.key(K::Up, screen, s);
+    menu.key(K::Activate, screen, s);
+    EXPECT_TRUE(s.next_step_pointer);
+    menu.key(K::Up, screen, s);  // past where full screen would be
+    menu.key(K::Right, screen, s);
+    EXPECT_EQ(s.quality, GraphicsQuality::Low);
+    EXPECT_FALSE(s.fullscreen);
+
+    SettingsMenu desktop;
+    desktop.set_open(true, false);
+    EXPECT_NE(std::find(desktop.rows().begin(), desktop.rows().end(), SettingRow::Fullscreen), desktop.rows().end());
+}
+
+// Where the list scrolls, the keys bring the row they reach into view.
+TEST(SettingsMenu, TheKeysScrollTheRowTheyReachIntoView) {
+    glm::ivec2 screen(800, 600);
+    Settings s;
     SettingsMenu menu;
     menu.set_open(true);
-    Settings s;
-    glm::ivec2 screen(1280, 720);
-    // Walk a column through the panel: every row is reachable and the panel edge is not a row.
-    std::vector<SettingRow> seen;
-    for (int y = 0; y < screen.y; ++y)
-        for (int x : {screen.x / 2 - 250, screen.x / 2 + 120}) {
-            auto hit = menu.hit({static_cast<float>(x), static_cast<float>(y)}, screen);
-            if (hit && (seen.empty() || seen.back() != hit->row)) seen.push_back(hit->row);
-        }
-    for (auto row : {SettingRow::Sensitivity, SettingRow::Invert, SettingRow::FrameCap, SettingRow::Quality, SettingRow::Fullscreen,
-                     SettingRow::Pointer, SettingRow::NewGym, SettingRow::Resume, SettingRow::Quit})
-        EXPECT_NE(std::find(seen.begin(), seen.end(), row), seen.end()) << setting_label(row);
-    EXPECT_FALSE(menu.hit({2, 2}, screen));
+    auto shows_last_row = [&] {
+        for (const auto& p : menu.pieces(screen, s))
+            if (p.text == "Point to the next step") return true;
+        return false;
+    };
+    ASSERT_FALSE(shows_last_row()) << "800x600 shows every row at once: nothing to scroll";
+    using K = SettingsMenu::Key;
+    for (std::size_t i = 0; i + 1 < menu.rows().size(); ++i) menu.key(K::Down, screen, s);
+    EXPECT_TRUE(shows_last_row());
+    menu.key(K::Activate, screen, s);
+    EXPECT_FALSE(s.next_step_pointer);
+    menu.key(K::Down, screen, s);  // on to Start a new gym, below the list
+    EXPECT_TRUE(shows_last_row());
 }
 
 // A new gym only after the question is answered "Start over"; "Keep my gym" and Esc go back.
@@ -217,7 +298,7 @@ TEST(SettingsMenu, ANewGymIsAskedForAgainBeforeItIsStarted) {
         ADD_FAILURE() << "no button " << text;
         return glm::vec2(-1);
     };
-    glm::vec2 new_gym = centre_of("Start a new gym", SettingsMenu::pieces(screen, s));
+    glm::vec2 new_gym = centre_of("Start a new gym", menu.pieces(screen, s));
     auto question = SettingsMenu::confirm_pieces(screen);
 
     EXPECT_EQ(menu.click(new_gym, screen, s), SettingsMenu::Action::None);
@@ -233,13 +314,13 @@ TEST(SettingsMenu, ANewGymIsAskedForAgainBeforeItIsStarted) {
 
     // By keys: the question starts on the safe answer.
     using K = SettingsMenu::Key;
-    EXPECT_EQ(menu.key(K::Activate, s), SettingsMenu::Action::None);
+    EXPECT_EQ(menu.key(K::Activate, screen, s), SettingsMenu::Action::None);
     ASSERT_TRUE(menu.confirming());
-    EXPECT_EQ(menu.key(K::Activate, s), SettingsMenu::Action::None);
+    EXPECT_EQ(menu.key(K::Activate, screen, s), SettingsMenu::Action::None);
     EXPECT_FALSE(menu.confirming());
-    menu.key(K::Activate, s);
-    menu.key(K::Right, s);
-    EXPECT_EQ(menu.key(K::Activate, s), SettingsMenu::Action::NewGym);
+    menu.key(K::Activate, screen, s);
+    menu.key(K::Right, screen, s);
+    EXPECT_EQ(menu.key(K::Activate, screen, s), SettingsMenu::Action::NewGym);
     EXPECT_EQ(s, Settings{});
 }
 

@@ -1,0 +1,112 @@
+#include "app/desktop/SettingsMenuLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ih {
+
+namespace {
+
+// In the panel's units: a column of rows, each row's arrows and value, the actions under them.
+constexpr float column_w = 960, column_step = 920, row_h = 90, first_row = 150, arrow_w = 80, arrow_h = 80, value_w = 220;
+constexpr float actions_one_column = 256, actions_two_columns = 156;
+// The arrows are the smallest buttons: at this scale they are a finger's width.
+constexpr float least_scale = touch_target_pixels / arrow_h;
+
+float fit(glm::ivec2 screen, glm::vec2 size) {
+    return std::min(screen.y / (size.y + 50.0f), screen.x / (size.x + 80.0f));
+}
+
+glm::vec2 panel_size(int columns, int lines) {
+    return columns == 1 ? glm::vec2(column_w, first_row + lines * row_h + actions_one_column)
+                        : glm::vec2(column_w + column_step, first_row + lines * row_h + actions_two_columns);
+}
+
+}  // namespace
+
+SettingsMenuLayout::SettingsMenuLayout(glm::ivec2 screen, int rows, int first) : rows_(rows), per_column_(rows), in_view_(rows) {
+    size_ = panel_size(1, rows);
+    scale_ = fit(screen, size_);
+    if (scale_ < least_scale) {
+        int half = (rows + 1) / 2;
+        glm::vec2 two = panel_size(2, half);
+        if (screen.x > screen.y && fit(screen, two) >= least_scale) {
+            columns_ = 2;
+            per_column_ = half;
+            size_ = two;
+            scale_ = fit(screen, two);
+        } else {
+            float s = std::min(least_scale, screen.x / (column_w + 80.0f));
+            float room = screen.y / s - 50.0f - first_row - actions_one_column;
+            in_view_ = std::clamp(static_cast<int>(std::floor(room / row_h)), 1, rows);
+            per_column_ = in_view_;
+            size_ = panel_size(1, in_view_);
+            scale_ = fit(screen, size_);
+        }
+    }
+    first_ = std::clamp(first, 0, rows_ - in_view_);
+    origin_ = (glm::vec2(screen) - size_ * scale_) * 0.5f;
+    // A phone held upright: low on the screen, under the thumbs.
+    if (screen.y > screen.x) origin_.y = std::max(origin_.y, screen.y - (size_.y + 120.0f) * scale_);
+}
+
+int SettingsMenuLayout::first_showing(int row) const {
+    if (row < first_) return row;
+    if (row >= first_ + in_view_) return row - in_view_ + 1;
+    return first_;
+}
+
+glm::vec2 SettingsMenuLayout::row_origin(int index) const {
+    int line = index - first_;
+    return {(line / per_column_) * column_step, first_row + (line % per_column_) * row_h};
+}
+
+UiBox SettingsMenuLayout::panel() const { return units(0, 0, size_.x, size_.y); }
+UiBox SettingsMenuLayout::title() const { return units(0, 40, size_.x, 120); }
+
+UiBox SettingsMenuLayout::row(int index) const {
+    glm::vec2 o = row_origin(index);
+    return units(o.x + 40, o.y, o.x + column_w - 40, o.y + row_h - 6);
+}
+
+UiBox SettingsMenuLayout::arrow(int index, int direction) const {
+    glm::vec2 o = row_origin(index);
+    float right = o.x + column_w - 60;
+    float x = direction > 0 ? right - arrow_w : right - arrow_w * 2 - value_w;
+    return units(x, o.y + 4, x + arrow_w, o.y + 4 + arrow_h);
+}
+
+UiBox SettingsMenuLayout::toggle(int index) const {
+    UiBox left = arrow(index, -1), right = arrow(index, +1);
+    float inset = arrow_w * 0.5f * scale_;
+    return {{left.min.x + inset, left.min.y}, {right.max.x - inset, right.max.y}};
+}
+
+UiBox SettingsMenuLayout::value(int index) const {
+    UiBox left = arrow(index, -1), right = arrow(index, +1);
+    return {{left.max.x, left.min.y}, {right.min.x, right.max.y}};
+}
+
+UiBox SettingsMenuLayout::label(int index) const {
+    UiBox box = row(index);
+    return {{box.min.x + 24 * scale_, box.min.y}, {arrow(index, -1).min.x, box.max.y}};
+}
+
+UiBox SettingsMenuLayout::action(int which) const {
+    float below = first_row + per_column_ * row_h;
+    if (columns_ == 2) {
+        if (which == 0) return units(60, below + 20, column_w - 60, below + 116);
+        float x = column_step + 60 + (which - 1) * (column_w * 0.5f - 20);
+        return units(x, below + 20, x + column_w * 0.5f - 80, below + 116);
+    }
+    if (which == 0) return units(60, below + 20, column_w - 60, below + 100);
+    float x = which == 1 ? 60.0f : column_w * 0.5f + 20.0f;
+    return units(x, below + 120, x + column_w * 0.5f - 80.0f, below + 216);
+}
+
+UiBox SettingsMenuLayout::scroll_arrow(int direction) const {
+    float right = size_.x - 40 - (direction > 0 ? 0 : 106);
+    return units(right - 90, 36, right, 116);
+}
+
+}  // namespace ih
