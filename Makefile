@@ -57,21 +57,30 @@ build-web-headless: web-deps build-debug
 	cmake --preset web-headless
 	cmake --build --preset web-headless -j $(JOBS)
 
-test-web: build-web-headless
-	ctest --preset web-headless -j $(JOBS)
+# The page tests' driver (puppeteer-core from npm), again whenever its lock file changes.
+WEB_DRIVER = tests/web/node_modules/.package-lock.json
+$(WEB_DRIVER): tests/web/package-lock.json
+	npm ci --prefix tests/web --no-audit --no-fund --silent
 
-# The page in Debian's Chromium at a phone's viewport, by touch (tests/web).
-test-web-page: web
-	cd tests/web && npm ci --no-audit --no-fund --silent && node --test page.test.js
+# The scenarios under node, then the page's own tests in Chromium.
+test-web: build-web-headless web $(WEB_DRIVER)
+	ctest --preset web-headless -j $(JOBS)
+	$(PAGE_TESTS)
+	$(APP_TEST)
+
+# The page in Debian's Chromium at a phone's viewport, by touch (tests/web): one file at a time,
+# as each runs a Chromium of its own on software rendering.
+PAGE_TESTS = cd tests/web && node --test page.test.js && node --test first_session.test.js
+test-web-page: web $(WEB_DRIVER)
+	$(PAGE_TESTS)
 
 # The page as a phone's app: its manifest, the offline copy and an offline start, in Chromium.
-test-web-app: web
-	@test -d tests/web/node_modules || npm ci --prefix tests/web --no-audit --no-fund
-	node tests/web/installable.mjs build/web/page
+APP_TEST = node tests/web/installable.mjs build/web/page
+test-web-app: web $(WEB_DRIVER)
+	$(APP_TEST)
 
 # The page against the native window, in one run: download size, first gym frame, frame cost.
-bench-web: web build-release
-	@test -d tests/web/node_modules || npm ci --prefix tests/web --no-audit --no-fund
+bench-web: web build-release $(WEB_DRIVER)
 	$(XVFB) node bench/web/page_vs_native.mjs $(ARGS)
 
 # The page, in build/web/page: any static web server can serve that folder.

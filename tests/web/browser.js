@@ -70,16 +70,40 @@ async function start() {
 }
 
 // A tab at the phone's size. `files` are written into the page's own file system before the
-// program starts (scenarios the test makes); every console line is kept.
-async function open(context, base, args, files = {}) {
+// program starts (scenarios the test makes); `copyOfSave` names a folder that gets a copy of
+// what the browser's storage holds of the player's save (what a reload would find), read
+// without touching the save itself. Every console line is kept.
+async function open(context, base, args, files = {}, copyOfSave = "") {
   const page = await context.newPage();
   await page.setViewport(PHONE);
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
   page.on("pageerror", (e) => lines.push(`page error: ${e.message}`));
-  await page.evaluateOnNewDocument((files) => {
-    window.Module = { preRun: [() => { for (const [name, text] of Object.entries(files)) FS.writeFile(name, text); }] };
-  }, files);
+  await page.evaluateOnNewDocument((files, copy) => {
+    const write = () => { for (const [name, text] of Object.entries(files)) FS.writeFile(name, text); };
+    const copySave = () => {
+      if (!copy) return;
+      FS.mkdirTree(copy);
+      addRunDependency("copy of the save");
+      const done = () => removeRunDependency("copy of the save");
+      const req = indexedDB.open("/save");
+      req.onerror = done;
+      req.onsuccess = () => {
+        const db = req.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) { db.close(); done(); return; }
+        const cursor = db.transaction("FILE_DATA").objectStore("FILE_DATA").openCursor();
+        cursor.onerror = done;
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) { db.close(); done(); return; }
+          const to = copy + String(c.key).slice("/save".length);
+          if (FS.isDir(c.value.mode)) FS.mkdirTree(to); else FS.writeFile(to, c.value.contents);
+          c.continue();
+        };
+      };
+    };
+    window.Module = { preRun: [write, copySave] };
+  }, files, copyOfSave);
   const url = args ? `${base}?args=${encodeURIComponent(args)}` : base;
   await within(60000, `loading ${url}`, page.goto(url, { waitUntil: "load" }));
   return { page, lines };
@@ -107,4 +131,36 @@ async function line(tab, pattern, ms) {
   return tab.lines.find((l) => pattern.test(l));
 }
 
-module.exports = { start, open, exitStatus, line, within, PHONE };
+// A headless scenario run in a tab of its own, on `dataDir`; with `copyOfSave` that folder
+// holds a copy of the player's save first.
+async function headless(context, base, script, dataDir = "/save", copyOfSave = "") {
+  const tab = await open(context, base, `--headless --log-level none --data-dir ${dataDir} --scenario /t.scn`, { "/t.scn": script },
+    copyOfSave);
+  const status = await exitStatus(tab, 90000);
+  await tab.page.close();
+  return { status, lines: tab.lines };
+}
+
+// What the browser's storage holds of the save, checked while the game may still be playing in
+// another tab: each of `expectations` is a scenario's `expect store` line.
+async function savedStoreHolds(context, base, expectations) {
+  const r = await headless(context, base, expectations.map((e) => `expect store ${e}`).join("\n") + "\n", "/check", "/check");
+  if (r.status !== 0) throw new Error(`the save does not hold ${expectations.join(", ")}:\n${r.lines.join("\n")}`);
+}
+
+// Boxes in device pixels from `print` lines, by path.
+function boxes(lines) {
+  const out = new Map();
+  for (const l of lines) {
+    const m = /^\d+\t([^\t]+)\t[^\t]*\t(on|off)\tpixels (-?\d+),(-?\d+) to (-?\d+),(-?\d+)/.exec(l);
+    if (m) out.set(m[1], { on: m[2] === "on", x0: +m[3], y0: +m[4], x1: +m[5], y1: +m[6] });
+  }
+  return out;
+}
+
+// A few of the page's frames.
+function frames(page, n) {
+  return page.evaluate((n) => new Promise((r) => { const f = () => (--n > 0 ? requestAnimationFrame(f) : r()); requestAnimationFrame(f); }), n);
+}
+
+module.exports = { start, open, exitStatus, line, within, headless, savedStoreHolds, boxes, frames, PHONE };

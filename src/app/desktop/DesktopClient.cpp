@@ -143,6 +143,7 @@ void DesktopClient::settings_changed() {
 void DesktopClient::set_app_paused(bool paused) {
     if (fixed_frames() || paused == app_paused_) return;
     app_paused_ = paused;
+    engine().log().info(paused ? "The game pauses: its window or tab is hidden, minimised or unfocused" : "The game plays on");
     audio_->set_paused(paused);
     input_->cancel_touches();
     engine().device().set_application_paused(paused);

@@ -59,6 +59,7 @@ protected:
     int paused_wait_ms_ = 250;
     // Whether a script's frames wait for the clock; a page that may not block plays them at once.
     bool script_waits_ = true;
+    DesktopInput& input() { return *input_; }
 
 private:
     void one_frame();

@@ -267,11 +267,12 @@ void DesktopInput::handle_window_event(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = hidden_ = false; break;
         default: break;
     }
-    listener_.paused(minimized_ || !focused_);
+    listener_.paused(minimized_ || hidden_ || !focused_);
 }
 
 // [SECTION] feeding the engine

@@ -49,6 +49,8 @@ public:
     SettingsMenu& menu() { return menu_; }
     bool quit_requested() const { return quit_; }
     bool touch_mode() const { return touch_mode_; }
+    // A touch screen: its controls and hints show before the first finger lands.
+    void start_in_touch_mode() { touch_mode_ = true; }
     void cancel_touches() { touch_.cancel_all(); }
 
 private:
@@ -82,6 +84,7 @@ private:
     bool captured_ = false;
     bool focused_ = true;
     bool minimized_ = false;
+    bool hidden_ = false;  // a hidden window, or a page's hidden tab
     bool touch_mode_ = false;
     float menu_saved_time_scale_ = 1.0f;
     double real_seconds_ = 0.0;

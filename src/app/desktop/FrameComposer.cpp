@@ -128,7 +128,11 @@ void FrameComposer::draw() {
     const FirstPersonController* player = engine_.find_component<FirstPersonController>();
     hud.can_walk = o.mode == InputMode::Play && player && player->is_active_and_enabled();
     hud.stick_radius = o.stick_radius;
-    hud.show_hint = o.hints && o.mode == InputMode::Play && !full_screen_ad && o.real_seconds < 12.0;
+    // The hint shows for its first 12 seconds on screen.
+    if (o.hints && o.mode == InputMode::Play && !full_screen_ad && hint_seconds_ < 12.0) {
+        hud.hint = control_hint(o.touch_mode, o.captured, hud.can_walk);
+        if (hud.hint) hint_seconds_ += o.delta;
+    }
     hud.min_text_pixels = readable_text_pixels * std::max(1.0f, engine_.device().display_density);
     draw_hud(list, imgui_->fonts(), size, hud, o.menu_button);
     if (full_screen_ad)

@@ -43,7 +43,7 @@ struct OverlayState {
     const Settings* settings = nullptr;
     const SettingsMenu* menu = nullptr;
     bool captured = false;    // mouse look
-    bool touch_mode = false;  // the last input was a finger
+    bool touch_mode = false;  // the last input was a finger, or a touch screen had no input yet
     std::optional<TouchControls::Stick> stick;
     float stick_radius = 110.0f;
     bool hints = false;  // the control hints may show (not in test runs)
@@ -98,6 +98,7 @@ private:
     ComponentRef next_step_;  // the scene's next-step pointer, once found
     double next_step_search_ = -1.0;  // real seconds of the last search that found none
     double draw_seconds_ = 0.0;
+    double hint_seconds_ = 0.0;  // how long the controls' hint has shown
     bool loading_drawn_ = false;
     struct ShownNotice {
         std::string text;

@@ -162,6 +162,12 @@ std::vector<std::string> hint_lines(const std::string& hint, ImFont* font, float
 
 }  // namespace
 
+const char* control_hint(bool touch, bool mouse_captured, bool can_walk) {
+    if (touch) return can_walk ? "Thumb on the left: walk \xC2\xB7 drag on the right: look \xC2\xB7 USE: act" : nullptr;
+    return mouse_captured ? "WASD walk \xC2\xB7 mouse look \xC2\xB7 E / Space / click: act \xC2\xB7 Tab: free the cursor \xC2\xB7 Esc: settings"
+                          : "Click the view to look around \xC2\xB7 Esc: settings \xC2\xB7 F11: full screen";
+}
+
 void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const HudState& hud, const ScreenBox& menu_button) {
     float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = unit_of(screen);
     if (hud.mouse_captured) {
@@ -190,10 +196,8 @@ void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Hud
             list.AddCircleFilled(rest, hud.stick_radius * 0.42f, IM_COL32(255, 255, 255, 45), 32);
         }
     }
-    if (hud.show_hint && !hud.touch_mode) {
-        const char* hint = hud.mouse_captured
-                               ? "WASD walk \xC2\xB7 mouse look \xC2\xB7 E / Space / click: act \xC2\xB7 Tab: free the cursor \xC2\xB7 Esc: settings"
-                               : "Click the view to look around \xC2\xB7 Esc: settings \xC2\xB7 F11: full screen";
+    if (hud.hint) {
+        const char* hint = hud.hint;
         float size = 26 * u;
         ImFont* font = fonts.pick(size);
         std::vector<std::string> lines = hint_lines(hint, font, size, w - 2 * 48 * u, hud.min_text_pixels);
@@ -203,6 +207,13 @@ void draw_hud(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const Hud
         for (const std::string& l : lines) widest = std::max(widest, font->CalcTextSizeA(size, 1e30f, 0, l.c_str()).x);
         float block = line_h * static_cast<float>(lines.size());
         ImVec2 lo(w * 0.5f - widest * 0.5f - 18 * u, h - 20 * u - block - 14 * u), hi(w * 0.5f + widest * 0.5f + 18 * u, h - 20 * u);
+        // Above a phone's menu button at the bottom.
+        const ScreenBox& m = menu_button;
+        if (hud.touch_mode && m.min.x < hi.x && lo.x < m.max.x && m.min.y < hi.y && lo.y < m.max.y) {
+            float up = hi.y - (m.min.y - 12 * u);
+            lo.y -= up;
+            hi.y -= up;
+        }
         list.AddRectFilled(lo, hi, IM_COL32(0, 0, 0, 120), 12 * u);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             float lw = font->CalcTextSizeA(size, 1e30f, 0, lines[i].c_str()).x;

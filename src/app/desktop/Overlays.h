@@ -25,9 +25,14 @@ struct HudState {
     bool can_walk = false;  // a player to walk: the joystick's resting ring shows
     std::optional<TouchControls::Stick> stick;
     float stick_radius = 110.0f;  // pixels, for the resting hint
-    bool show_hint = false;
+    const char* hint = nullptr;  // the controls' hint (control_hint), or none
     float min_text_pixels = 14.0f;  // the smallest letters a phone can read, for the hint
 };
+
+// The hint at the bottom of the screen in the first seconds of play: a finger's controls on a
+// touch screen, and only once there is a player to walk; the mouse's and the keys' elsewhere.
+// None (nullptr) where there is nothing to say.
+const char* control_hint(bool touch, bool mouse_captured, bool can_walk);
 
 // The touch user's menu button. On a portrait screen at the bottom centre, where the thumbs
 // are; otherwise in the top row under the banner (`top` pixels tall), at the middle of the

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/desktop/DesktopInput.h"
 #include "app/runner/scenario/Scenario.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -15,6 +16,19 @@ WebClient::WebClient(const Options& options, Engine& engine, const ScenarioScrip
     : DesktopClient(options, engine, script) {
     paused_wait_ms_ = 0;
     script_waits_ = false;
+    if (EM_ASM_INT({ return navigator.maxTouchPoints > 0 ? 1 : 0; })) input().start_in_touch_mode();
+    SDL_AddEventWatch(&WebClient::hear_at_once, this);
+}
+
+WebClient::~WebClient() { SDL_DelEventWatch(&WebClient::hear_at_once, this); }
+
+// A hidden tab runs no frames, so its events would wait in the queue until it is shown again:
+// the game pauses the moment the tab is hidden (its sound, the advertisements' clocks) and plays
+// on the moment it is back. The page copies the save out at the same moment (page.js).
+int WebClient::hear_at_once(void* self, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_SHOWN))
+        static_cast<WebClient*>(self)->input().handle_event(*e);
+    return 1;
 }
 
 // requestAnimationFrame already keeps to the display.

@@ -2,8 +2,10 @@
 // The browser's front end: the desktop client on SDL's browser back end (the canvas, its touch
 // and key events, Web Audio, WebGL2 as OpenGL ES 3.0), with what a page does its own way: the
 // browser's frame callback drives the frames, addresses open in a new tab (web/Browser.cpp),
-// and the save lives
-// in the browser's storage (IndexedDB), copied out after every committed store transaction.
+// the save lives in the browser's storage (IndexedDB), copied out after every committed store
+// transaction, a hidden tab pauses the game, and a touch screen starts with the touch controls.
+#include <SDL.h>
+
 #include "app/desktop/DesktopClient.h"
 
 namespace ih {
@@ -11,8 +13,12 @@ namespace ih {
 class WebClient final : public DesktopClient {
 public:
     WebClient(const Options& options, Engine& engine, const ScenarioScript* script);
+    ~WebClient() override;
 
     void pace(double frame_start) override;
+
+private:
+    static int hear_at_once(void* self, SDL_Event* e);
 };
 
 // The page's run: a script plays to its end at once (the page cannot wait between frames);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/desktop/Overlays.h"
 
 namespace ih {
@@ -48,6 +51,36 @@ TEST(MenuButton, GoesUnderTheRowWhenItHasNoRoom) {
     ScreenBox b = touch_menu_button({1920, 1080}, 90, row);
     EXPECT_FLOAT_EQ(b.centre().x, 960);
     EXPECT_GT(b.min.y, 300);
+}
+
+// A finger is never told of keys, a mouse or clicks; before there is a player to walk (the
+// consent screen) a touch screen has nothing to say, while the mouse's hint already asks for the
+// click that starts looking.
+TEST(ControlHint, SpeaksOfTheDevicesThePlayerHolds) {
+    const std::vector<std::string> desktop_words{"Esc", "F11", "Click", "click", "WASD", "mouse", "Tab"};
+    struct Case {
+        const char* name;
+        bool touch, captured, can_walk;
+        const char* says;  // nullptr: no hint
+    } cases[] = {
+        {"a touch screen in the gym", true, false, true, "drag on the right: look"},
+        {"a touch screen at the consent", true, false, false, nullptr},
+        {"a free mouse", false, false, false, "Click the view to look around"},
+        {"mouse look in the gym", false, true, true, "WASD walk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* hint = control_hint(c.touch, c.captured, c.can_walk);
+        if (!c.says) {
+            EXPECT_EQ(hint, nullptr);
+            continue;
+        }
+        ASSERT_NE(hint, nullptr);
+        std::string text = hint;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        if (c.touch)
+            for (const std::string& w : desktop_words) EXPECT_EQ(text.find(w), std::string::npos) << w << " in " << text;
+    }
 }
 
 }  // namespace
