@@ -13,6 +13,7 @@
 #include "platform/ui/PortraitRect.h"
 #include "platform/visual/Animator.h"
 #include "platform/visual/Camera.h"
+#include "platform/visual/PortraitPose.h"
 #include "platform/visual/Joint.h"
 #include "platform/visual/Mesh.h"
 #include "platform/visual/Motion.h"
@@ -23,6 +24,7 @@ namespace ih {
 
 void register_platform_types(TypeRegistry& types) {
     types.add<Camera>();
+    types.add<PortraitPose>();
     types.add<Mesh>();
     types.add<Animator>();
     types.add<Joint>();

@@ -93,7 +93,11 @@ UiBox ui_box(const SceneObject& obj, glm::vec2 canvas) {
 }
 
 float text_pixels(const SceneObject& obj, const Text& text, const UiFrame& frame) {
-    return std::max(text.size * ui_place(obj, frame).uniform_scale() * frame.pixels_per_unit, frame.min_text_pixels);
+    UiPlacement at = ui_place(obj, frame);
+    // An input line fits its one line to its width itself, so its letters keep the line's height
+    // where a narrow screen narrows its box.
+    float scale = text.keep_end ? at.scale.y : at.uniform_scale();
+    return std::max(text.size * scale * frame.pixels_per_unit, frame.min_text_pixels);
 }
 
 namespace {
