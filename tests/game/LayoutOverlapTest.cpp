@@ -63,10 +63,7 @@ TEST(LayoutOverlap, TheNameSignAndItsHintShowBetweenTheHudsCornersAtTheStart) {
     for (const char* size : ih::test::screen_shapes) {
         SCOPED_TRACE(size);
         Screen screen(engine, size);
-        // On a 4:3 landscape screen the task guide reaches over the sign's left end.
-        bool four_by_three = screen.w * 3 == screen.h * 4;
         for (const char* label : {"Gym/NameHint/Text", "Gym/NameSign/NameText"}) {
-            if (four_by_three && std::string(label) == "Gym/NameSign/NameText") continue;
             ih::UiBox box = screen.label(label);
             EXPECT_TRUE(ih::clear_of(box, screen.taken()))
                 << label << " at " << box.min.x << "," << box.min.y << " to " << box.max.x << "," << box.max.y

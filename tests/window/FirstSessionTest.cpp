@@ -330,8 +330,8 @@ TEST(WindowSession, AFirstSessionIsPlayedByTouchAloneInAPortraitWindow) {
     const Buttons at(dir);
     ASSERT_TRUE(at.ok()) << at.report();
     const glm::vec2 use = at("PlayerControls/ActionButton");
-    // The player as the gym scene places it: on the pavement, facing the building.
-    Thumbs p({720, 1280}, {{0.0f, 0.0f, -8.0f}, 0.0f, 0.0f}, 3.2f);
+    // The player as the gym scene places it: on the pavement, facing the building, looking up a little.
+    Thumbs p({720, 1280}, {{0.0f, 0.0f, -8.0f}, 0.0f, 10.0f}, 3.2f);
 
     // Who comes to the desk is the script's to say, whatever the seed: Aisha Khan, who wants Vip.
     p.script("random fixed 0");

@@ -18,7 +18,7 @@ using test::have_xvfb;
 using test::run_window;
 using test::store_holds;
 
-// The bundled scenes, with the player placed at `position` (facing into the gym).
+// The bundled scenes, with the player placed at `position` (facing into the gym, looking level).
 std::filesystem::path assets_with_player_at(const test::TempDir& dir, const std::string& position) {
     auto scenes = dir.path() / "assets" / "scenes";
     std::filesystem::create_directories(scenes);
@@ -29,6 +29,10 @@ std::filesystem::path assets_with_player_at(const test::TempDir& dir, const std:
     std::size_t at = gym.find(start);
     EXPECT_NE(at, std::string::npos) << "the player's start in gym.json";
     if (at != std::string::npos) gym.replace(at, start.size(), "{\"name\": \"Player\", \"position\": [" + position + "],");
+    const std::string looking_up = "\"rotation\": [-10, 0, 0],";
+    at = gym.find(looking_up);
+    EXPECT_NE(at, std::string::npos) << "the player's first look in gym.json";
+    if (at != std::string::npos) gym.replace(at, looking_up.size(), "\"rotation\": [0, 0, 0],");
     test::write_file(scenes / "gym.json", gym);
     return dir.path() / "assets";
 }

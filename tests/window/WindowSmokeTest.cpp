@@ -256,7 +256,7 @@ TEST(WindowGame, TheFirstLaunchAsksForConsentThenLoadsTheGymUnderATestBanner) {
         << test::read_file(dir.path() / "out.txt");
     Picture pic = load(shot);
     ASSERT_TRUE(pic.data);
-    EXPECT_TRUE(is_red(pic.at(890, 350))) << "the sale sign, got " << glm::to_string(pic.at(890, 350));
+    EXPECT_TRUE(is_red(pic.at(900, 460))) << "the sale sign, got " << glm::to_string(pic.at(900, 460));
     // The banner: 90 reference pixels (60 here) across the top, between the HUD's corners.
     for (glm::ivec2 p : {glm::ivec2(400, 8), glm::ivec2(950, 10), glm::ivec2(950, 50)})
         EXPECT_TRUE(is_light(pic.at(p.x, p.y))) << "banner at " << glm::to_string(p) << ", got " << glm::to_string(pic.at(p.x, p.y));
