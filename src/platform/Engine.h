@@ -112,6 +112,12 @@ public:
     // Survives scene loads with its state; runs no hooks again. Applies to the object's root.
     void keep_across_loads(SceneObject& obj);
 
+    // Objects whose watched transforms changed since the last take (Transform::watch), each
+    // once; `into` is emptied first and keeps its room, so taking allocates nothing.
+    void take_moved(std::vector<ObjectRef>& into);
+    bool anything_moved() const { return !moved_.empty(); }
+    void list_moved(SceneObject& obj) { moved_.push_back(obj.ref()); }
+
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     const std::vector<std::unique_ptr<SceneObject>>& templates() const { return templates_; }
     SceneObject* find_template(const std::string& name) const;
@@ -235,6 +241,7 @@ private:
     std::vector<ComponentRef> to_start_;
     std::vector<ComponentRef> start_batch_;
     std::vector<ObjectRef> to_remove_;
+    std::vector<ObjectRef> moved_;
     struct TimedRemoval {
         ObjectRef object;
         double due;

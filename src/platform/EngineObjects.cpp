@@ -159,6 +159,10 @@ void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_wor
     drop_hooked_tree(obj);  // the list is sorted by the tree: out while it moves
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from.erase(it);
+    // What watches this object's pose or one below it is counted on its new parents instead.
+    const int watchers = obj.transform_.watchers_;
+    for (SceneObject* p = obj.parent_; p; p = p->parent_) p->transform_.watchers_ -= watchers;
+    for (SceneObject* p = new_parent; p; p = p->parent_) p->transform_.watchers_ += watchers;
     obj.parent_ = new_parent;
     hook_lists_changed();
     (new_parent ? new_parent->children_ : roots_).push_back(std::move(owned));
@@ -172,6 +176,13 @@ void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_wor
     if (was_active && !now_active) hierarchy_deactivated(obj);
     if (!was_active && now_active) hierarchy_activated(obj);
     update_hooked_tree(obj);
+}
+
+void Engine::take_moved(std::vector<ObjectRef>& into) {
+    into.clear();
+    into.swap(moved_);
+    for (ObjectRef& ref : into)
+        if (SceneObject* obj = ref.get()) obj->transform_.listed_ = false;
 }
 
 void Engine::keep_across_loads(SceneObject& obj) {

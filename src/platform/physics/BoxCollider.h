@@ -2,7 +2,8 @@
 // A box collider on its object's layer. Fields set by the scene: "centre" and "size" (local
 // space, metres, scaled with the object), "trigger" (reports enter/leave instead of stopping
 // rays). Enabled and active: in the collision world; otherwise out of it (a trigger it was
-// inside reports it leaving).
+// inside reports it leaving). A field or layer changed from code shows once the object next
+// moves or is switched on.
 #include "platform/physics/CollisionWorld.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -30,6 +31,7 @@ public:
 private:
     friend class PhysicsSystem;
     ColliderId id_ = no_collider;
+    BoxDesc applied_;  // as last handed to the collision world
 };
 
 }  // namespace ih

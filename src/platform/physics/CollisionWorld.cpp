@@ -22,7 +22,6 @@ namespace ih {
 // [SECTION] colliders
 namespace {
 
-
 btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
 void check_layer(int layer) {
@@ -40,10 +39,22 @@ struct Collider {
     glm::vec3 centre{0.0f};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 half{0.5f};
+    glm::vec3 lo{0.0f}, hi{0.0f};  // world-aligned bounds
     std::unique_ptr<btBoxShape> shape;
     btCollisionObject object;
     bool in_world = false;
+    // A solid box that has moved since it was added: filed in the moving list, not the tree.
+    bool moving = false;
+    std::size_t moving_at = 0;  // its place in that list
 };
+
+bool same_pose(const Pose& a, const Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
+}
+
+bool bounds_overlap(const Collider& c, glm::vec3 lo, glm::vec3 hi) {
+    return c.lo.x <= hi.x && c.hi.x >= lo.x && c.lo.y <= hi.y && c.hi.y >= lo.y && c.lo.z <= hi.z && c.hi.z >= lo.z;
+}
 
 }  // namespace
 
@@ -68,6 +79,9 @@ struct CollisionWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::unordered_map<ColliderId, std::unique_ptr<Collider>> colliders;
     std::vector<Collider*> triggers;  // those in the world
+    // Solid boxes that move (walking customers, doors, what the player carries): re-filing one
+    // in the tree every step cost more than the few queries a step that look through them all.
+    std::vector<Collider*> moving;
     std::vector<Pair> overlaps;  // sorted; as of the last update_triggers()
     // Scratch of update_triggers, kept so a physics step allocates nothing once warm.
     std::vector<Pair> now, left, entered;
@@ -75,14 +89,9 @@ struct CollisionWorld::Impl {
     ColliderId next_id = 1;
 
     // The broadphase tree serves rays, body tests and each trigger's own query, nothing else:
-    // Bullet's pair search, which set each moving box against every other as it was re-filed
-    // (a walking crowd against itself, though solid boxes never pair), is deferred to a pass
-    // that never runs. A moving box's broadphase box reaches its half size ahead, so a walking
-    // customer is filed anew every few steps, not every other one.
-    Impl() {
-        broadphase.m_deferedcollide = true;
-        broadphase.setVelocityPrediction(1.0f);
-    }
+    // Bullet's pair search, which would set each box re-filed against every other (though
+    // solid boxes never pair), is deferred to a pass that never runs.
+    Impl() { broadphase.m_deferedcollide = true; }
 
     ~Impl() {
         // The map dies before the world, which would otherwise reach into freed objects.
@@ -96,17 +105,28 @@ struct CollisionWorld::Impl {
 
     void link(Collider& c) {
         if (c.in_world || !c.desc.enabled) return;
+        c.in_world = true;
+        if (c.moving && !c.desc.trigger) {
+            c.moving_at = moving.size();
+            moving.push_back(&c);
+            return;
+        }
         world.addCollisionObject(&c.object);
         // Pads the broadphase box like every later move does, so all boxes are padded alike.
         world.updateSingleAabb(&c.object);
-        c.in_world = true;
         if (c.desc.trigger) triggers.push_back(&c);
     }
 
     void unlink(Collider& c) {
         if (!c.in_world) return;
-        world.removeCollisionObject(&c.object);
         c.in_world = false;
+        if (c.moving && !c.desc.trigger) {
+            moving[c.moving_at] = moving.back();
+            moving[c.moving_at]->moving_at = c.moving_at;
+            moving.pop_back();
+            return;
+        }
+        world.removeCollisionObject(&c.object);
         if (c.desc.trigger) std::erase(triggers, &c);
     }
 
@@ -116,6 +136,10 @@ struct CollisionWorld::Impl {
         glm::vec3 half = glm::abs(c.desc.size * pose.scale) * 0.5f;
         c.rotation = glm::normalize(pose.rotation);
         c.centre = pose.position + c.rotation * (c.desc.centre * pose.scale);
+        const glm::mat3 m = glm::mat3_cast(c.rotation);
+        const glm::vec3 reach = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+        c.lo = c.centre - reach;
+        c.hi = c.centre + reach;
         btTransform t(btQuaternion(c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w), to_bt(c.centre));
         c.object.setWorldTransform(t);
         bool resized = !c.shape || half != c.half;
@@ -180,16 +204,19 @@ struct NearestBoxRay : btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto* c = static_cast<const Collider*>(object->getUserPointer());
+        consider(*static_cast<const Collider*>(object->getUserPointer()));
+        return true;
+    }
+
+    void consider(const Collider& c) {
         // Disabled boxes are out of the world, so they never get here.
-        if (c->desc.trigger || !(layer_mask & (1u << c->desc.layer))) return true;
-        std::optional<float> t = ray_box_distance(*c, origin, dir);
-        if (!t || *t > max_distance) return true;
-        if (!best || *t < best_distance || (*t == best_distance && c->id < best->id)) {
-            best = c;
+        if (c.desc.trigger || !(layer_mask & (1u << c.desc.layer))) return;
+        std::optional<float> t = ray_box_distance(c, origin, dir);
+        if (!t || *t > max_distance) return;
+        if (!best || *t < best_distance || (*t == best_distance && c.id < best->id)) {
+            best = &c;
             best_distance = *t;
         }
-        return true;
     }
 };
 
@@ -203,10 +230,12 @@ struct CylinderOverlap : btBroadphaseAabbCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto* c = static_cast<const Collider*>(object->getUserPointer());
-        if (c->desc.trigger || !(layer_mask & (1u << c->desc.layer))) return true;
-        found = overlaps(*c);
-        return !found;
+        return !consider(*static_cast<const Collider*>(object->getUserPointer()));
+    }
+
+    bool consider(const Collider& c) {
+        if (c.desc.trigger || !(layer_mask & (1u << c.desc.layer))) return false;
+        return found = overlaps(c);
     }
 
     bool overlaps(const Collider& c) const {
@@ -271,9 +300,12 @@ struct TriggerContacts : btBroadphaseAabbCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto* c = static_cast<const Collider*>(object->getUserPointer());
-        if (!c->desc.trigger && boxes_overlap(trigger, *c)) out.emplace_back(trigger.id, c->id);
+        consider(*static_cast<const Collider*>(object->getUserPointer()));
         return true;
+    }
+
+    void consider(const Collider& c) {
+        if (!c.desc.trigger && boxes_overlap(trigger, c)) out.emplace_back(trigger.id, c.id);
     }
 };
 
@@ -309,10 +341,16 @@ void CollisionWorld::remove(ColliderId id) {
 
 void CollisionWorld::set_pose(ColliderId id, const Pose& pose) {
     Collider* c = impl_->find(id);
-    if (!c) return;
+    if (!c || same_pose(c->pose, pose)) return;
+    if (!c->moving) {
+        // Its first move: from now on it is one of the moving boxes.
+        impl_->unlink(*c);
+        c->moving = true;
+        impl_->link(*c);
+    }
     if (Impl::place(*c, pose))
         impl_->rebuild_shape(*c);
-    else if (c->in_world)
+    else if (c->in_world && c->desc.trigger)
         impl_->world.updateSingleAabb(&c->object);
 }
 
@@ -345,13 +383,13 @@ std::optional<RayHit> CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direct
     if (!(max_distance >= 0.0f) || layer_mask == 0) return std::nullopt;  // also rejects NaN
     glm::vec3 dir = direction / length;
 
-    // Walk no further than the far corner of everything in the world, so an unbounded ray
+    // Walk no further than the far corner of everything in the tree, so an unbounded ray
     // still gives Bullet a finite segment.
-    btVector3 lo, hi;
-    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    btVector3 tree_lo, tree_hi;
+    impl_->broadphase.getBroadphaseAabb(tree_lo, tree_hi);
     float far_corner = 0.0f;
     for (int a = 0; a < 3; ++a) {
-        float d = std::max(std::abs(float(lo[a]) - origin[a]), std::abs(float(hi[a]) - origin[a]));
+        float d = std::max(std::abs(float(tree_lo[a]) - origin[a]), std::abs(float(tree_hi[a]) - origin[a]));
         far_corner += d * d;
     }
     // Padded because the tree's own box test is strict at the segment's end.
@@ -359,6 +397,12 @@ std::optional<RayHit> CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direct
 
     NearestBoxRay ray(origin, dir, reach, max_distance, layer_mask);
     impl_->broadphase.rayTest(to_bt(origin), to_bt(origin + dir * reach), ray);
+    // A box the ray reaches lies across the bounds of the ray's segment.
+    const glm::vec3 end = origin + dir * max_distance;
+    const bool bounded = is_finite(end);
+    const glm::vec3 lo = glm::min(origin, end), hi = glm::max(origin, end);
+    for (const Collider* c : impl_->moving)
+        if (!bounded || bounds_overlap(*c, lo, hi)) ray.consider(*c);
     if (!ray.best) return std::nullopt;
     return RayHit{ray.best->id, origin + dir * ray.best_distance, ray.best_distance};
 }
@@ -367,8 +411,10 @@ bool CollisionWorld::overlaps_upright_cylinder(glm::vec3 base, float radius, flo
     if (!is_finite(base) || !(radius > 0.0f) || !(height > 0.0f) || layer_mask == 0) return false;
     if (!std::isfinite(radius) || !std::isfinite(height)) return false;
     CylinderOverlap query(base, radius, height, layer_mask);
-    impl_->broadphase.aabbTest(to_bt(base - glm::vec3(radius, 0, radius)), to_bt(base + glm::vec3(radius, height, radius)),
-                               query);
+    const glm::vec3 lo = base - glm::vec3(radius, 0, radius), hi = base + glm::vec3(radius, height, radius);
+    impl_->broadphase.aabbTest(to_bt(lo), to_bt(hi), query);
+    for (const Collider* c : impl_->moving)
+        if (!query.found && bounds_overlap(*c, lo, hi)) query.consider(*c);
     return query.found;
 }
 
@@ -381,10 +427,10 @@ const std::vector<TriggerEvent>& CollisionWorld::update_triggers() {
     // what stands near the triggers, not what walks anywhere.
     m.now.clear();
     for (const Collider* trigger : m.triggers) {
-        btVector3 lo, hi;
-        trigger->shape->getAabb(trigger->object.getWorldTransform(), lo, hi);
         TriggerContacts contacts(*trigger, m.now);
-        m.broadphase.aabbTest(lo, hi, contacts);
+        m.broadphase.aabbTest(to_bt(trigger->lo), to_bt(trigger->hi), contacts);
+        for (const Collider* c : m.moving)
+            if (bounds_overlap(*c, trigger->lo, trigger->hi)) contacts.consider(*c);
     }
     std::sort(m.now.begin(), m.now.end());
     m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());

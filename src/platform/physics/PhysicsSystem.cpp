@@ -23,13 +23,11 @@ bool same(const BoxDesc& a, const BoxDesc& b) {
            a.enabled == b.enabled;
 }
 
-bool same(const Pose& a, const Pose& b) {
-    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
-}
-
 }  // namespace
 
 PhysicsSystem& physics(Engine& engine) { return *engine.system<PhysicsSystem>(); }
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), box_type_(engine.types().find<BoxCollider>()) {}
 
 void BoxCollider::on_activate() {
     PhysicsSystem& p = physics(engine());
@@ -43,33 +41,24 @@ void BoxCollider::on_remove() { physics(engine()).remove(*this); }
 
 glm::vec3 BoxCollider::world_centre() const { return object().transform().transform_point(centre); }
 
-PhysicsSystem::Entry* PhysicsSystem::entry(ColliderId id) {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &entries_[it->second];
-}
-
 BoxCollider* PhysicsSystem::find(ColliderId id) {
-    Entry* e = entry(id);
-    return e ? e->collider.get() : nullptr;
+    auto it = colliders_.find(id);
+    return it == colliders_.end() ? nullptr : it->second.get();
 }
 
 void PhysicsSystem::add(BoxCollider& c) {
-    Entry e{no_collider, c.ref_as<BoxCollider>(), desc_of(c), pose_of(c.object()), c.object().transform().world_version()};
-    e.id = c.id_ = world_.add_box(e.desc, e.pose);
-    index_[e.id] = entries_.size();
-    entries_.push_back(e);
+    c.applied_ = desc_of(c);
+    c.id_ = world_.add_box(c.applied_, pose_of(c.object()));
+    colliders_[c.id_] = c.ref_as<BoxCollider>();
+    c.object().transform().watch(1);
 }
 
 void PhysicsSystem::set_enabled(BoxCollider& c, bool enabled) {
-    Entry* found = entry(c.id_);
-    if (!found) return;
-    Entry& e = *found;
-    e.desc = desc_of(c);
-    e.desc.enabled = enabled;
-    e.pose = pose_of(c.object());
-    e.moved = c.object().transform().world_version();
-    world_.set_pose(c.id_, e.pose);
-    world_.set_desc(c.id_, e.desc);
+    if (c.id_ == no_collider) return;
+    c.applied_ = desc_of(c);
+    c.applied_.enabled = enabled;
+    world_.set_pose(c.id_, pose_of(c.object()));
+    world_.set_desc(c.id_, c.applied_);
 }
 
 void PhysicsSystem::remove(BoxCollider& c) {
@@ -85,15 +74,8 @@ void PhysicsSystem::remove(BoxCollider& c) {
         if (BoxCollider* trigger = find(pair.first)) deliver(*trigger, c, false);
     }
     world_.remove(id);
-    if (auto it = index_.find(id); it != index_.end()) {
-        const std::size_t at = it->second;
-        index_.erase(it);
-        if (at + 1 != entries_.size()) {
-            entries_[at] = std::move(entries_.back());
-            index_[entries_[at].id] = at;
-        }
-        entries_.pop_back();
-    }
+    colliders_.erase(id);
+    c.object().transform().watch(-1);
     c.id_ = no_collider;
 }
 
@@ -108,33 +90,33 @@ void PhysicsSystem::set_inside(const Contact& pair, bool inside) {
     if (!inside && there) inside_.erase(it);
 }
 
-void PhysicsSystem::sync_poses() {
-    synced_at_ = Transform::last_version();
-    for (Entry& e : entries_) {
-        const ColliderId id = e.id;
-        BoxCollider* c = e.collider.get();
-        if (!c) continue;
-        // The world's enabled flag follows activation through the hooks; only the disabled ones
-        // pay for the walk up the parents.
-        if (!e.desc.enabled && !c->is_active_and_enabled()) continue;
-        const SceneObject& obj = c->object();
-        if (uint64_t moved = obj.transform().world_version(); moved != e.moved) {
-            e.moved = moved;
-            Pose pose = pose_of(obj);
-            if (!same(pose, e.pose)) world_.set_pose(id, e.pose = pose);
-        }
-        BoxDesc desc{c->centre, c->size, obj.layer, c->trigger, true};
-        if (!same(desc, e.desc)) world_.set_desc(id, e.desc = desc);
-    }
+void PhysicsSystem::sync_moved() {
+    if (!engine_.anything_moved()) return;
+    engine_.take_moved(moved_);
+    for (ObjectRef& ref : moved_)
+        if (SceneObject* obj = ref.get()) sync_tree(*obj);
 }
 
-void PhysicsSystem::sync_if_moved() {
-    if (Transform::last_version() != synced_at_) sync_poses();
+void PhysicsSystem::sync_tree(SceneObject& obj) {
+    for (auto& c : obj.components())
+        if (&c->type() == box_type_) sync(static_cast<BoxCollider&>(*c));
+    for (auto& child : obj.children())
+        if (child->transform().watched()) sync_tree(*child);
+}
+
+void PhysicsSystem::sync(BoxCollider& c) {
+    // A switched-off collider takes its pose when it is switched on again.
+    if (c.id_ == no_collider || !c.applied_.enabled) return;
+    world_.set_pose(c.id_, pose_of(c.object()));
+    // What code changed in the box since shows with its next move.
+    BoxDesc desc = desc_of(c);
+    desc.enabled = true;
+    if (!same(desc, c.applied_)) world_.set_desc(c.id_, c.applied_ = desc);
 }
 
 std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                                  uint32_t layer_mask) {
-    sync_if_moved();
+    sync_moved();
     auto hit = world_.raycast(origin, direction, max_distance, layer_mask);
     if (!hit) return std::nullopt;
     BoxCollider* c = find(hit->collider);
@@ -143,7 +125,7 @@ std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
 }
 
 bool PhysicsSystem::overlaps_upright_cylinder(glm::vec3 base, float radius, float height, uint32_t layer_mask) {
-    sync_if_moved();
+    sync_moved();
     return world_.overlaps_upright_cylinder(base, radius, height, layer_mask);
 }
 
@@ -165,7 +147,7 @@ void PhysicsSystem::deliver(BoxCollider& trigger, BoxCollider& other, bool enter
 }
 
 void PhysicsSystem::physics_step(double) {
-    sync_poses();
+    sync_moved();
     for (const TriggerEvent& e : world_.update_triggers()) {
         auto pair = std::make_pair(e.trigger, e.other);
         if (e.enter == is_inside(pair)) continue;  // already told

@@ -1,8 +1,9 @@
 #pragma once
-// The scene's collision world: keeps the colliders in step with their objects, answers rays,
-// and after each physics step hands trigger enter and leave to the components of the
-// trigger's object. A collider removed while inside a trigger is reported leaving at once,
-// while it still exists, so the handler can still look at it.
+// The scene's collision world: keeps the colliders in step with their objects, looking only at
+// those whose object or a parent moved, answers rays, and after each physics step hands trigger
+// enter and leave to the components of the trigger's object. A collider removed while inside a
+// trigger is reported leaving at once, while it still exists, so the handler can still look at
+// it.
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +26,7 @@ class PhysicsSystem : public Engine::System {
 public:
     static constexpr uint32_t all_layers = 0xffffffffu;
 
-    explicit PhysicsSystem(Engine& engine) : engine_(engine) {}
+    explicit PhysicsSystem(Engine& engine);
 
     // Nearest enabled, non-trigger collider on an active object whose layer is in the mask,
     // within max_distance (inclusive).
@@ -44,32 +45,24 @@ public:
     void physics_step(double dt) override;
 
 private:
-    // Every step; before a query only when something moved since.
-    void sync_poses();
-    void sync_if_moved();
+    // Hands the world the poses of the colliders on objects that moved, and below them.
+    void sync_moved();
+    void sync_tree(SceneObject& obj);
+    void sync(BoxCollider& collider);
     void deliver(BoxCollider& trigger, BoxCollider& other, bool enter);
 
     Engine& engine_;
+    const TypeInfo* box_type_ = nullptr;
     CollisionWorld world_;
-    struct Entry {
-        ColliderId id = no_collider;
-        Ref<BoxCollider> collider;
-        BoxDesc desc;  // as last handed to the world, so unchanged colliders cost nothing
-        Pose pose;
-        uint64_t moved = 0;  // the object's world version when the pose was taken
-    };
-    Entry* entry(ColliderId id);
+    std::unordered_map<ColliderId, Ref<BoxCollider>> colliders_;
     BoxCollider* find(ColliderId id);
-    // Side by side, as every step reads them all; the index finds one by id.
-    std::vector<Entry> entries_;
-    std::unordered_map<ColliderId, std::size_t> index_;
+    std::vector<ObjectRef> moved_;  // scratch of sync_moved
     using Contact = std::pair<ColliderId, ColliderId>;  // (trigger, other)
     // Pairs reported entered, sorted: a vector keeps its room, so contacts coming and going
     // allocate nothing once the busiest moment has been seen.
     std::vector<Contact> inside_;
     bool is_inside(const Contact& pair) const;
     void set_inside(const Contact& pair, bool inside);
-    uint64_t synced_at_ = 0;  // Transform::last_version() at the last sync
 };
 
 // The engine's physics.

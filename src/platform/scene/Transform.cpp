@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace ih {
@@ -43,10 +44,13 @@ glm::quat look_rotation(glm::vec3 direction, glm::vec3 up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-uint64_t Transform::world_version() const {
-    uint64_t v = version_;
-    for (const SceneObject* p = owner_.parent(); p; p = p->parent()) v = std::max(v, p->transform().version_);
-    return v;
+void Transform::watch(int delta) {
+    for (SceneObject* o = &owner_; o; o = o->parent()) o->transform().watchers_ += delta;
+}
+
+void Transform::list_moved() {
+    listed_ = true;
+    owner_.engine().list_moved(owner_);
 }
 
 glm::mat4 Transform::local_matrix() const {

@@ -46,15 +46,22 @@ public:
     // Bumped by every change made through this transform; engine parts that mirror the
     // transform (navigation agents) tell their own writes from the game's by it.
     uint64_t version() const { return version_; }
-    // Greater than any version seen before once this transform or one above it changed: the
-    // versions come from one counter, so the largest along the parent chain tells.
-    uint64_t world_version() const;
-    // The last version handed out to any transform: unchanged means nothing moved anywhere.
-    static uint64_t last_version() { return counter_.load(std::memory_order_relaxed); }
     // Its world pose changed from above (a new parent).
-    void touch() { version_ = counter_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    void touch() {
+        version_ = counter_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (watchers_ != 0 && !listed_) list_moved();
+    }
+
+    // Something mirrors the world pose of this object (a collider): counted here and on every
+    // parent, so a change to any of them puts that object on the engine's list of moved objects
+    // (Engine::take_moved), and the mirrors look at nothing that stood still.
+    void watch(int delta);
+    bool watched() const { return watchers_ != 0; }
 
 private:
+    friend class Engine;
+    void list_moved();
+
     static inline std::atomic<uint64_t> counter_{0};
 
     SceneObject& owner_;
@@ -62,6 +69,8 @@ private:
     glm::quat rotation_{1, 0, 0, 0};
     glm::vec3 scale_{1.0f};
     uint64_t version_ = 0;
+    int watchers_ = 0;     // mirrors of this object's pose and of those below it
+    bool listed_ = false;  // on the engine's list of moved objects
 };
 
 }  // namespace ih
