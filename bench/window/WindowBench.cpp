@@ -62,9 +62,9 @@ double cpu_seconds() {
 }
 
 void print_row(const std::string& name, glm::ivec2 size, std::size_t frames, double median, double p95, double logic,
-               double drawing_pct, double cpu_ms, std::size_t walkers) {
-    std::printf("%-7s %5dx%-5d %6zu %10.2f %10.2f %10.3f %8.0f%% %9.1f %8zu\n", name.c_str(), size.x, size.y, frames,
-                median, p95, logic, drawing_pct, cpu_ms, walkers);
+               double drawing_pct, double cpu_ms, std::size_t walkers, double ui_redrawn_pct) {
+    std::printf("%-7s %5dx%-5d %6zu %10.2f %10.2f %10.3f %8.0f%% %9.1f %8zu %8.0f%%\n", name.c_str(), size.x, size.y, frames,
+                median, p95, logic, drawing_pct, cpu_ms, walkers, ui_redrawn_pct);
     std::fflush(stdout);
 }
 
@@ -81,7 +81,7 @@ void floor_case(glm::ivec2 size, int frames) {
         std::fprintf(stderr, "the floor program gave no figures at %dx%d\n", size.x, size.y);
         return;
     }
-    print_row("floor", size, static_cast<std::size_t>(counted), median, p95, 0.0, 100.0, cpu_ms, 0);
+    print_row("floor", size, static_cast<std::size_t>(counted), median, p95, 0.0, 100.0, cpu_ms, 0, 0.0);
 }
 
 // The shipped gym's six spots, every machine calling customers, after a minute of play; or,
@@ -116,16 +116,18 @@ void frame_case(glm::ivec2 size, const std::string& quality, int frames, const s
     std::filesystem::remove_all(config);
     if (timings.size() > static_cast<size_t>(warm_frames)) timings.erase(timings.begin(), timings.begin() + warm_frames);
     std::vector<double> frame, logic;
-    double total = 0.0, drawing = 0.0;
+    double total = 0.0, drawing = 0.0, ui_redrawn = 0.0;
     for (auto& t : timings) {
         frame.push_back(t.frame * 1000.0);
         logic.push_back(t.logic * 1000.0);
         total += t.frame;
         drawing += t.drawing;
+        ui_redrawn += t.ui_redrawn;
     }
     double cpu_ms = frame.empty() ? 0.0 : 1000.0 * (cpu_end - cpu_start) / static_cast<double>(frame.size());
     print_row(ui_only ? "ui" : quality, size, frame.size(), percentile(frame, 0.5), percentile(frame, 0.95),
-              percentile(logic, 0.5), total > 0 ? 100.0 * drawing / total : 0.0, cpu_ms, gym.walkers());
+              percentile(logic, 0.5), total > 0 ? 100.0 * drawing / total : 0.0, cpu_ms, gym.walkers(),
+              frame.empty() ? 0.0 : 100.0 * ui_redrawn / static_cast<double>(frame.size()));
 }
 
 long resident_kib(pid_t pid) {
@@ -300,10 +302,11 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "frame") {
         std::printf("Window frame, gym with customers walking (ms; drawing = scene, UI and buffer swap; cpu = processor\n"
                     "time of all threads per frame, the software renderer's included; rasterizer threads: %s;\n"
-                    "floor = a bare window clearing, drawing one triangle and swapping; ui = the start-up scene's panel)\n",
+                    "floor = a bare window clearing, drawing one triangle and swapping; ui = the start-up scene's panel;\n"
+                    "ui drawn = frames whose UI changed and was drawn again)\n",
                     lp_threads ? lp_threads : "the renderer's own choice");
-        std::printf("%-7s %11s %6s %10s %10s %10s %9s %9s %8s\n", "tier", "size", "frames", "median", "p95", "logic",
-                    "drawing", "cpu", "walkers");
+        std::printf("%-7s %11s %6s %10s %10s %10s %9s %9s %8s %9s\n", "tier", "size", "frames", "median", "p95", "logic",
+                    "drawing", "cpu", "walkers", "ui drawn");
         // No sound card is needed to draw; the start-up case below keeps the real device.
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         for (glm::ivec2 size : sizes) {

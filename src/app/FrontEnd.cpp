@@ -37,6 +37,7 @@ bool FrontEnd::run_frame(double seconds) {
         timing.frame = end - start;
         timing.drawing = drawing + (end - present_start);
         timing.logic = (logic_end - logic_start) - drawing;
+        timing.ui_redrawn = composer_->take_ui_redrawn();
         on_frame_timed(timing);
     }
     return true;

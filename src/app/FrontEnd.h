@@ -48,6 +48,7 @@ struct FrameTiming {
     double frame = 0.0;
     double logic = 0.0;
     double drawing = 0.0;
+    bool ui_redrawn = false;  // the UI's kept picture was drawn again this frame
 };
 
 class FrontEnd {

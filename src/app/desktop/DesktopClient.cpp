@@ -125,7 +125,7 @@ RenderQuality DesktopClient::quality_for(Log& log) {
     QualityTier picked = tier_for(wanted, auto_tier);
     log.info(std::string("Graphics quality ") + to_string(picked) + (wanted == GraphicsQuality::Auto ? " (auto)" : "") +
              " on " + (renderer.empty() ? "an unnamed renderer" : renderer));
-    return RenderQuality::for_tier(picked);
+    return RenderQuality::for_tier(picked, is_software_renderer(renderer));
 }
 
 void DesktopClient::settings_changed() {
@@ -276,7 +276,7 @@ void DesktopClient::measure_frame(double interval, double work) {
     }
     std::optional<QualityTier> tier = auto_quality_->add_frame(interval, work);
     if (!tier) return;
-    composer_->set_quality(RenderQuality::for_tier(*tier));
+    composer_->set_quality(RenderQuality::for_tier(*tier, is_software_renderer(platform_->window().renderer())));
     input_->menu().set_auto_quality(to_string(*tier));
     engine().log().info(std::string("Graphics quality ") + to_string(*tier) + " (auto, by the frames' times)");
 }

@@ -8,12 +8,14 @@
 #include "app/desktop/SettingsMenu.h"
 #include "app/desktop/StartupTimes.h"
 #include "app/desktop/Window.h"
+#include "app/render/Compositor.h"
 #include "app/render/ImGuiLayer.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/render/PictureCache.h"
 #include "app/render/ProgramBinaryCache.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
+#include "app/render/UiTarget.h"
 #include "app/render/ViewMath.h"
 #include "game/core/NextStepPointer.h"
 #include "platform/Engine.h"
@@ -37,6 +39,8 @@ FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality
     scene_ = std::make_unique<SceneRenderer>(window.dialect(), quality);
     outline_ = std::make_unique<OutlineRenderer>(window.dialect());
     ui_ = std::make_unique<UiRenderer>(imgui_->fonts());
+    ui_target_ = std::make_unique<UiTarget>();
+    compositor_ = std::make_unique<Compositor>(window.dialect());
     pictures_ = std::make_unique<PictureCache>(*scene_, imgui_->fonts());
     ui_->pictures = [this](const SceneObject& obj) -> void* {
         return reinterpret_cast<void*>(static_cast<uintptr_t>(pictures_->picture(obj)));
@@ -54,6 +58,8 @@ void FrameComposer::set_quality(const RenderQuality& quality) { scene_->set_qual
 double FrameComposer::take_draw_seconds() { return std::exchange(draw_seconds_, 0.0); }
 
 bool FrameComposer::take_loading_drawn() { return std::exchange(loading_drawn_, false); }
+
+bool FrameComposer::take_ui_redrawn() { return std::exchange(ui_redraws_seen_, ui_target_->redraws()) != ui_target_->redraws(); }
 
 CameraView FrameComposer::camera_view(glm::ivec2 size) const {
     CameraView view;
@@ -85,36 +91,58 @@ void FrameComposer::draw() {
         StartupTimes::mark("scene");
     }
     const OverlayState& o = overlays_;
-    const Settings& settings = *o.settings;
-    const SettingsMenu& menu = *o.menu;
     glm::ivec2 size = window_.drawable_size();
     ImDrawList& list = imgui_->begin(size, o.delta);
     pictures_->prepare(engine_);
     gather_scene(engine_, items_, &walkers_);
     hide_labels_under_the_ui(size);
     CameraView view = camera_view(size);
-    const AdsService& ads = engine_.ads();
-    bool full_screen_ad = ads.showing() != FullScreenAd::None;
     const SceneObject* next_step = nullptr;
     // Hidden while a panel, the keyboard or an advertisement is up, or a panel holds the game still
     // (the free-coins offer): the player's next step is then not in the world.
-    if (settings.next_step_pointer && o.mode != InputMode::Menu && o.mode != InputMode::Keyboard && !full_screen_ad &&
-        engine_.ui().modal_panels() == 0 && engine_.time_scale() > 0.0f)
+    if (o.settings->next_step_pointer && o.mode != InputMode::Menu && o.mode != InputMode::Keyboard &&
+        engine_.ads().showing() == FullScreenAd::None && engine_.ui().modal_panels() == 0 && engine_.time_scale() > 0.0f)
         next_step = next_step_target();
     next_items_.meshes.clear();
     if (next_step) gather_meshes(*next_step, next_items_);
-    const std::vector<MeshItem>& next_meshes = next_items_.meshes;
-    if (!next_meshes.empty()) {
-        // Small enough for the function to hold without allocating.
-        scene_->overlay = [this, &view](glm::ivec2 scene_size) {
-            float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(overlays_.real_seconds * 4.0));
-            outline_->draw(next_items_.meshes, *scene_, view, scene_size, pulse);
-        };
-    }
-    scene_->render(items_, view, size, imgui_->fonts(), imgui_->atlas());
-    scene_->overlay = nullptr;
+    // The marker bobs every frame: it is drawn anew each frame, apart from the UI's kept picture.
+    if (next_step) draw_next_step_marker(imgui_->moving(), size, view, *next_step, next_items_.meshes);
+    draw_ui(list, size);
+    ImGuiLayer::Drawing ui = imgui_->end();
 
-    if (next_step) draw_next_step_marker(list, size, view, *next_step, next_meshes);
+    // The frame's picture: the view, unless an opaque panel hides it, and the UI's kept picture
+    // over it; a view with fewer pixels than the window is stretched in the same pass.
+    bool stale = imgui_->take_stale();
+    stale = pictures_->take_changed() || stale;
+    bool kept = ui_target_->update(ui.steady, stale);
+    bool hidden = kept && ui_target_->opaque();
+    GLuint scene = 0;  // stays 0 where the view is drawn straight into the window
+    if (!hidden) {
+        if (!next_items_.meshes.empty()) {
+            // Small enough for the function to hold without allocating.
+            scene_->overlay = [this, &view](glm::ivec2 scene_size) {
+                float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(overlays_.real_seconds * 4.0));
+                outline_->draw(next_items_.meshes, *scene_, view, scene_size, pulse);
+            };
+        }
+        scene = scene_->render_view(items_, view, size, imgui_->fonts(), imgui_->atlas());
+        scene_->overlay = nullptr;
+    }
+    GLuint picture = kept && !ui_target_->empty() ? ui_target_->texture() : 0;
+    if (scene || hidden) compositor_->draw(scene, scene_->view_size(), picture, size);
+    else if (picture) compositor_->lay_over(picture, ui_target_->boxes(), ui_target_->redraws(), size);
+    if (!kept) ImGuiLayer::draw(ui.steady);
+    ImGuiLayer::draw(ui.moving);
+    draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The HUD, the panels and the front end's overlays, in the order they lie over each other.
+void FrameComposer::draw_ui(ImDrawList& list, glm::ivec2 size) {
+    const OverlayState& o = overlays_;
+    const Settings& settings = *o.settings;
+    const SettingsMenu& menu = *o.menu;
+    const AdsService& ads = engine_.ads();
+    bool full_screen_ad = ads.showing() != FullScreenAd::None;
     // Under the game's canvases: the HUD's corners were laid out for a phone, where the banner
     // is above the game's view, and the coin count must stay readable.
     if (ads.banner_visible()) draw_ad_banner(list, imgui_->fonts(), size, ads.banner_position());
@@ -145,8 +173,6 @@ void FrameComposer::draw() {
         for (const ShownNotice& n : notices_) lines.push_back(n.text);
         draw_notices(list, imgui_->fonts(), size, lines);
     }
-    imgui_->end();
-    draw_seconds_ += (SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // The HUD wins: a label floating in the world that would lie over a box of the UI is not drawn.
@@ -201,7 +227,7 @@ void FrameComposer::draw_loading() {
     ImDrawList& list = imgui_->begin(size, overlays_.delta);
     // The load runs in one go right after this picture, so the bar shows it under way.
     draw_loading_screen(list, imgui_->fonts(), size, 0.7f);
-    imgui_->end();
+    ImGuiLayer::draw(imgui_->end().steady);
     loading_drawn_ = true;
 }
 

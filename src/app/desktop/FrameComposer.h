@@ -24,6 +24,7 @@ struct ImDrawList;
 
 namespace ih {
 
+class Compositor;
 class Engine;
 class ImGuiLayer;
 class OutlineRenderer;
@@ -33,6 +34,7 @@ class SceneRenderer;
 class SceneObject;
 class SettingsMenu;
 class UiRenderer;
+class UiTarget;
 class Window;
 struct CameraView;
 struct RenderQuality;
@@ -69,6 +71,8 @@ public:
     double take_draw_seconds();
     // Whether draw_loading ran since the last call.
     bool take_loading_drawn();
+    // Whether the UI's kept picture was drawn again since the last call.
+    bool take_ui_redrawn();
 
     void process_event(const SDL_Event& event);
     const RenderQuality& quality() const;
@@ -79,6 +83,7 @@ private:
     // The next-step pointer's target, if the scene has a pointer and it names one.
     const SceneObject* next_step_target();
     void hide_labels_under_the_ui(glm::ivec2 size);
+    void draw_ui(ImDrawList& list, glm::ivec2 size);
     void draw_next_step_marker(ImDrawList& list, glm::ivec2 size, const CameraView& view, const SceneObject& target,
                                const std::vector<MeshItem>& meshes);
 
@@ -90,6 +95,8 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<OutlineRenderer> outline_;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<UiTarget> ui_target_;  // the HUD and panels, kept until they change
+    std::unique_ptr<Compositor> compositor_;
     std::unique_ptr<PictureCache> pictures_;
     WalkTracker walkers_;
     SceneItems items_;       // what the view draws, gathered again each frame into the same lists
@@ -99,6 +106,7 @@ private:
     double next_step_search_ = -1.0;  // real seconds of the last search that found none
     double draw_seconds_ = 0.0;
     double hint_seconds_ = 0.0;  // how long the controls' hint has shown
+    long ui_redraws_seen_ = 0;
     bool loading_drawn_ = false;
     struct ShownNotice {
         std::string text;

@@ -86,7 +86,7 @@ void NoticeWindow::show() {
             ImVec2 ok = face.CalcTextSizeA(l.font, FLT_MAX, 0, "OK");
             draw.AddText(&face, l.font, ImVec2((l.ok_min.x + l.ok_max.x - ok.x) / 2, (l.ok_min.y + l.ok_max.y - ok.y) / 2),
                          IM_COL32(30, 30, 30, 255), "OK");
-            imgui.end();
+            ImGuiLayer::draw(imgui.end().steady);
             if (frame == last_frame) {
                 if (!options_.screenshot.empty()) {
                     std::string error = write_screenshot(options_.screenshot, pixels);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #ifndef IRONHOUSE_FONT
 #define IRONHOUSE_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -51,8 +52,15 @@ bool with_one_channel_atlas(bool (*create)()) {
 
 }  // namespace
 
+struct ImGuiLayer::Parts {
+    ImDrawData steady, moving;
+    ImDrawList* steady_list = nullptr;
+    ImDrawList* moving_list = nullptr;
+};
+
 ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
-                       const std::filesystem::path& font_cache, const std::function<void(const char*)>& on_phase) {
+                       const std::filesystem::path& font_cache, const std::function<void(const char*)>& on_phase)
+    : parts_(std::make_unique<Parts>()) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -79,7 +87,11 @@ ImGuiLayer::~ImGuiLayer() {
     ImGui::DestroyContext();
 }
 
-void ImGuiLayer::process_event(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+void ImGuiLayer::process_event(const SDL_Event& event) {
+    if (ImGui_ImplSDL2_ProcessEvent(&event)) stale_ = true;
+}
+
+bool ImGuiLayer::take_stale() { return std::exchange(stale_, false); }
 
 ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
     // Scripts that labels showed last frame join the atlas now, between two frames.
@@ -87,6 +99,7 @@ ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         with_one_channel_atlas(ImGui_ImplOpenGL3_CreateFontsTexture);
         ImGui::GetIO().Fonts->ClearTexData();
+        stale_ = true;
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -96,12 +109,34 @@ ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     io.DeltaTime = delta_seconds > 0.0f ? delta_seconds : 1.0f / 60.0f;
     ImGui::NewFrame();
-    return *ImGui::GetForegroundDrawList();
+    parts_->steady_list = ImGui::GetForegroundDrawList();
+    parts_->moving_list = ImGui::GetBackgroundDrawList();
+    return *parts_->steady_list;
 }
 
-void ImGuiLayer::end() {
+ImDrawList& ImGuiLayer::moving() { return *parts_->moving_list; }
+
+ImGuiLayer::Drawing ImGuiLayer::end() {
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // Dear ImGui hands out only the lists that draw something; each part gets its own.
+    const ImDrawData& all = *ImGui::GetDrawData();
+    for (auto [part, list] : {std::pair{&parts_->steady, &parts_->steady_list}, std::pair{&parts_->moving, &parts_->moving_list}}) {
+        *part = all;
+        part->CmdListsCount = 0;
+        part->TotalVtxCount = part->TotalIdxCount = 0;
+        for (int i = 0; i < all.CmdListsCount; ++i) {
+            if (all.CmdLists[i] != *list) continue;
+            part->CmdLists = list;
+            part->CmdListsCount = 1;
+            part->TotalVtxCount = (*list)->VtxBuffer.Size;
+            part->TotalIdxCount = (*list)->IdxBuffer.Size;
+        }
+    }
+    return {parts_->steady, parts_->moving};
+}
+
+void ImGuiLayer::draw(const ImDrawData& data) {
+    if (data.CmdListsCount > 0) ImGui_ImplOpenGL3_RenderDrawData(const_cast<ImDrawData*>(&data));
 }
 
 GLuint ImGuiLayer::atlas() const {

@@ -27,6 +27,7 @@ void collect(const SceneObject& obj, std::vector<ObjectRef>& out) {
 PictureCache::~PictureCache() { release(); }
 
 void PictureCache::release() {
+    changed_ = changed_ || !textures_.empty();
     for (auto& [key, texture] : textures_)
         if (texture) glDeleteTextures(1, &texture);
     textures_.clear();
@@ -59,6 +60,7 @@ GLuint PictureCache::picture(const SceneObject& obj) {
     if (it != textures_.end()) return it->second;
     GLuint texture = draw(obj);
     textures_[key] = texture;
+    changed_ = true;
     return texture;
 }
 
@@ -110,7 +112,7 @@ GLuint PictureCache::draw(const SceneObject& obj) {
         // See-through, in about the shop's picture colour: the image's own colour shows around
         // the machine, and the edges blend into it without a dark fringe.
         glm::vec4 clear(0.79f, 0.82f, 0.86f, 0.0f);
-        renderer_.render(items, camera, size, fonts_, 0, &clear);
+        renderer_.render_picture(items, camera, size, fonts_, clear);
         glBindTexture(GL_TEXTURE_2D, texture);
         glGenerateMipmap(GL_TEXTURE_2D);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "app/render/Gl.h"
@@ -32,6 +33,9 @@ public:
     void prepare(const Engine& engine);
     // The texture showing `obj` (drawn now if it was not yet); 0 when it shows nothing.
     GLuint picture(const SceneObject& obj);
+    // Whether a texture was drawn or let go since the last call: a GL name may come back with
+    // another picture in it.
+    bool take_changed() { return std::exchange(changed_, false); }
 
 private:
     GLuint draw(const SceneObject& obj);
@@ -42,6 +46,7 @@ private:
     std::map<uint64_t, GLuint> textures_;
     std::vector<ObjectRef> pending_;
     uint64_t prepared_for_ = 0;
+    bool changed_ = false;
 };
 
 }  // namespace ih

@@ -6,13 +6,15 @@
 
 namespace ih {
 
-RenderQuality RenderQuality::for_tier(QualityTier tier) {
+RenderQuality RenderQuality::for_tier(QualityTier tier, bool software) {
     RenderQuality q;
     q.tier = tier;
     switch (tier) {
         case QualityTier::Low:
+            // Each 3D pixel shaded once, with one shadow lookup, at most 1280x720 of them
+            // stretched to the window (the UI stays sharp).
             q.msaa_samples = 0;
-            q.shadow_taps = 4;
+            q.shadow_taps = 1;
             q.shadow_every_frame = false;
             q.plain_fog_and_sky = true;
             q.round_segments = 16;
@@ -23,8 +25,19 @@ RenderQuality RenderQuality::for_tier(QualityTier tier) {
             q.shadow_taps = 4;
             q.shadow_every_frame = false;
             q.round_segments = 24;
+            if (software) q.scene_pixels = 1280 * 720;
             break;
-        case QualityTier::High: break;
+        case QualityTier::High:
+            if (software) {
+                // Multisampling shades every edge pixel four times on a CPU, and nine shadow
+                // lookups cost more than the rest of the pixel: High there is the full look on
+                // Medium's pixels and shadows.
+                q.msaa_samples = 0;
+                q.shadow_taps = 4;
+                q.shadow_every_frame = false;
+                q.scene_pixels = 1280 * 720;
+            }
+            break;
     }
     return q;
 }

@@ -1,9 +1,7 @@
 #pragma once
 // What the 3D view costs: the tier a player picks (or Auto) and the settings each tier draws
-// with. Low is for software renderers: no multisampling, the shadow map redrawn only when
-// something that casts a shadow moves, four filtered shadow lookups, plain fog and sky, round
-// shapes with fewer sides, and at most 1280x720's worth of 3D pixels stretched to the window
-// (the UI stays sharp); High is the full look.
+// with, on a graphics card or on a software renderer (which shades every pixel on the CPU, so
+// there pixels and lookups are what a tier buys). docs/performance.md tables what each tier draws.
 #include <string_view>
 
 namespace ih {
@@ -12,7 +10,7 @@ enum class QualityTier { Low, Medium, High };
 
 struct RenderQuality {
     QualityTier tier = QualityTier::High;
-    int msaa_samples = 4;           // 0: none (the scene is drawn straight into the window)
+    int msaa_samples = 4;           // 0: none
     int shadow_size = 2048;         // texels on a side
     int shadow_taps = 9;            // filtered lookups per pixel: 1, 4 or 9
     bool shadow_every_frame = true;  // else only when a caster or the light moved
@@ -20,7 +18,8 @@ struct RenderQuality {
     int round_segments = 32;         // around a cylinder, sphere or capsule
     int scene_pixels = 0;            // > 0: at most about this many 3D pixels, however large the window
 
-    static RenderQuality for_tier(QualityTier tier);
+    // `software`: the tier on a renderer that runs on the CPU (is_software_renderer).
+    static RenderQuality for_tier(QualityTier tier, bool software = false);
 };
 
 // A renderer that runs on the CPU, by its GL_RENDERER string: Mesa's llvmpipe and softpipe,

@@ -1,8 +1,8 @@
 #pragma once
 // The 3D view as a list of passes, drawn in this order through the active camera: the sun's
 // shadow map, the scene (solid meshes, the sky, see-through meshes), world labels, particles
-// and the overlay (the next-step pointer's glow), into the scene's own buffer where the quality
-// wants one, then resolved into the window's.
+// and the overlay (the next-step pointer's glow), into the view's own buffer, which the frame's
+// last pass stretches into the window under the UI.
 #include <functional>
 #include <glm/glm.hpp>
 
@@ -30,10 +30,15 @@ public:
     void set_quality(const RenderQuality& quality);
     const RenderQuality& quality() const { return quality_; }
 
-    // Draws into the current framebuffer, `viewport` pixels large. With `clear`, on that colour
-    // and without the sky (a picture of one thing).
-    void render(const SceneItems& items, const CameraView& camera, glm::ivec2 viewport, const Fonts& fonts, GLuint atlas,
-                const glm::vec4* clear = nullptr);
+    // The view for a window `window` large. Into its own buffer where it is stretched or
+    // multisampled: returns that buffer's texture (view_size() large); else, or where the
+    // driver has no such buffer, straight into the bound framebuffer: returns 0.
+    GLuint render_view(const SceneItems& items, const CameraView& camera, glm::ivec2 window, const Fonts& fonts, GLuint atlas);
+    glm::ivec2 view_size() const { return view_target_.size(); }
+    // A picture of one thing into the current framebuffer, `size` pixels large, on `clear` and
+    // without the sky or shadows.
+    void render_picture(const SceneItems& items, const CameraView& camera, glm::ivec2 size, const Fonts& fonts,
+                        const glm::vec4& clear);
     // The GPU shape an item is drawn with (for passes drawn over the scene).
     const GpuMesh& mesh(const MeshItem& item) { return meshes_.mesh(item); }
     // Drawn into the scene's own buffer right after the scene, with its depth, `size` pixels
@@ -41,13 +46,18 @@ public:
     std::function<void(glm::ivec2 size)> overlay;
 
 private:
+    // The passes after the shadow map, into the bound framebuffer, `size` pixels large.
+    void draw_passes(const SceneItems& items, const CameraView& camera, glm::ivec2 size, const Fonts& fonts, GLuint atlas,
+                     const glm::mat4& light, const glm::vec4* clear);
+
     RenderQuality quality_;
     MeshLibrary meshes_;
     ShadowPass shadows_;
     ScenePass scene_;
     WorldTextRenderer texts_;
     ParticleRenderer particles_;
-    SceneTarget target_;
+    SceneTarget view_target_;
+    SceneTarget picture_target_;  // apart: a picture drawn while the frame is made keeps the view
     DrawList draws_;
 };
 

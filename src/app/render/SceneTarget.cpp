@@ -6,12 +6,14 @@
 namespace ih {
 
 void SceneTarget::release() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
-    GLuint buffers[] = {colour_, depth_, resolve_colour_};
+    GLuint fbos[] = {fbo_, texture_fbo_};
+    for (GLuint f : fbos)
+        if (f) glDeleteFramebuffers(1, &f);
+    GLuint buffers[] = {depth_, samples_ > 0 ? colour_ : 0u};
     for (GLuint b : buffers)
         if (b) glDeleteRenderbuffers(1, &b);
-    fbo_ = resolve_fbo_ = colour_ = depth_ = resolve_colour_ = 0;
+    if (texture_) glDeleteTextures(1, &texture_);
+    fbo_ = texture_fbo_ = colour_ = depth_ = texture_ = 0;
     size_ = glm::ivec2(0);
     samples_ = 0;
 }
@@ -24,76 +26,82 @@ glm::ivec2 SceneTarget::scene_size(glm::ivec2 viewport, const RenderQuality& qua
     return glm::max(glm::ivec2(glm::vec2(viewport) * scale + 0.5f), glm::ivec2(1));
 }
 
-bool SceneTarget::bind(glm::ivec2 size, glm::ivec2 window, RenderQuality& quality) {
-    window_ = window;
-    int wanted = quality.msaa_samples;
-    if (wanted <= 0 && size == window_) {
-        release();
-        return false;
+bool SceneTarget::bind(glm::ivec2 size, const RenderQuality& quality) {
+    if (failed_) return false;
+    int samples = 0;
+    if (quality.msaa_samples > 1) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(quality.msaa_samples, static_cast<int>(most));
+        if (samples <= 1) samples = 0;
     }
-    if (fbo_ && size == size_) {
+    if (fbo_ && size == size_ && samples == samples_) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         return true;
     }
     release();
-    GLsizei samples = 0;
-    if (wanted > 1) {
-        GLint max_samples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-        samples = std::min(wanted, static_cast<int>(max_samples));
-        if (samples <= 1) samples = 0;
-    }
-    if (samples == 0 && size == window_) return false;
     auto storage = [&](GLuint& rb, GLenum format, GLsizei n) {
         glGenRenderbuffers(1, &rb);
         glBindRenderbuffer(GL_RENDERBUFFER, rb);
         if (n > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, size.x, size.y);
         else glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
     };
-    storage(colour_, GL_RGBA8, samples);
-    storage(depth_, GL_DEPTH_COMPONENT24, samples);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    // Stretched to the window by the pass that reads it: one bilinear lookup a window pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     bool ok = true;
     if (samples > 0) {
-        storage(resolve_colour_, GL_RGBA8, 0);
-        glGenFramebuffers(1, &resolve_fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_colour_);
+        storage(colour_, GL_RGBA8, samples);
+        glGenFramebuffers(1, &texture_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, texture_fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    } else {
+        colour_ = texture_;
     }
+    storage(depth_, GL_DEPTH_COMPONENT24, samples);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    if (samples > 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    else glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (!ok || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        // This driver cannot: draw straight into the window rather than not at all.
-        release();
-        quality.msaa_samples = 0;
-        quality.scene_pixels = 0;
-        return false;
-    }
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     size_ = size;
     samples_ = samples;
-    return true;
+    if (ok) return true;
+    release();
+    // Without multisampling, then not at all: the view is then drawn straight into the window.
+    if (samples > 0) {
+        RenderQuality plain = quality;
+        plain.msaa_samples = 0;
+        return bind(size, plain);
+    }
+    failed_ = true;
+    return false;
 }
 
-void SceneTarget::resolve(GLuint window_fbo) {
-    GLuint from = fbo_;
+GLuint SceneTarget::resolve() {
     if (samples_ > 0) {
-        // Through a plain buffer of the same size and format: OpenGL ES resolves only between
-        // equal ones.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
-        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        from = resolve_fbo_;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, texture_fbo_);
+        glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_fbo);
-    bool scaled = size_ != window_;
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, window_.x, window_.y, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, window_fbo);
-    glViewport(0, 0, window_.x, window_.y);
+    return texture_;
+}
+
+void SceneTarget::resolve_into(GLuint fbo, glm::ivec2 size) {
+    resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ > 0 ? texture_fbo_ : fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, size == size_ ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size.x, size.y);
 }
 
 }  // namespace ih

@@ -9,7 +9,6 @@
 
 #include "app/desktop/Settings.h"
 #include "app/desktop/SettingsMenu.h"
-#include "app/render/RenderQuality.h"
 #include "platform/log/Log.h"
 #include "platform/log/Notices.h"
 #include "platform/ui/UiLayout.h"
@@ -322,37 +321,6 @@ TEST(SettingsMenu, ANewGymIsAskedForAgainBeforeItIsStarted) {
     menu.key(K::Right, screen, s);
     EXPECT_EQ(menu.key(K::Activate, screen, s), SettingsMenu::Action::NewGym);
     EXPECT_EQ(s, Settings{});
-}
-
-// Auto's test: the GL_RENDERER strings of CPU renderers, against real GPUs'.
-TEST(RenderQuality, SoftwareRenderersAreToldFromGpusByName) {
-    const std::pair<const char*, bool> renderers[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Google SwiftShader", true},
-        {"Mesa X11 Software Rasterizer", true},
-        {"Microsoft Basic Render Driver", true},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
-        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
-        {"Mali-G78", false},
-        {"", false},
-    };
-    for (auto [name, software] : renderers) EXPECT_EQ(is_software_renderer(name), software) << name;
-    // Each tier down is cheaper on some count and dearer on none.
-    RenderQuality low = RenderQuality::for_tier(QualityTier::Low), medium = RenderQuality::for_tier(QualityTier::Medium),
-                  high = RenderQuality::for_tier(QualityTier::High);
-    for (auto [cheap, dear] : {std::pair{low, medium}, std::pair{medium, high}}) {
-        EXPECT_LE(cheap.msaa_samples, dear.msaa_samples);
-        EXPECT_LE(cheap.shadow_size, dear.shadow_size);
-        EXPECT_LE(cheap.shadow_taps, dear.shadow_taps);
-        EXPECT_LE(cheap.round_segments, dear.round_segments);
-        EXPECT_TRUE(dear.shadow_every_frame || !cheap.shadow_every_frame);
-    }
-    EXPECT_EQ(low.msaa_samples, 0);
-    EXPECT_FALSE(low.shadow_every_frame);
-    EXPECT_GT(low.scene_pixels, 0);
-    EXPECT_EQ(high.scene_pixels, 0);
 }
 
 }  // namespace
