@@ -64,7 +64,7 @@ class Thumbs {
   constructor(tab) {
     this.tab = tab;
     this.page = tab.page;
-    this.pose = { x: 0, z: -8, yaw: 0, pitch: 0 }; // where the gym scene puts the player
+    this.pose = { x: 0, z: -8, yaw: 0, pitch: 10 }; // where the gym scene puts the player, looking up a little
   }
 
   // Game seconds pass as the page's frames do, each at most 0.1 s (the game's own cap), so the
