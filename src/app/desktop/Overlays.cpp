@@ -130,6 +130,12 @@ ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<Scre
     return at(w * 0.5f, below + half.y);
 }
 
+ScreenBox show_touch_menu_button(glm::ivec2 screen, float top, std::vector<ScreenBox>& hud) {
+    ScreenBox button = touch_menu_button(screen, top, hud);
+    hud.push_back(button);
+    return button;
+}
+
 namespace {
 
 // The hint on one line when it fits the screen, shrunk as far as a phone can still read, or

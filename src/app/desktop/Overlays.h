@@ -39,6 +39,9 @@ const char* control_hint(bool touch, bool mouse_captured, bool can_walk);
 // screen, or where the HUD's pieces (`taken`) fill the middle, in the middle of the free stretch
 // of that row nearest to it; below them when the row has no room.
 ScreenBox touch_menu_button(glm::ivec2 screen, float top = 0.0f, const std::vector<ScreenBox>& taken = {});
+// The same button once it shows, added to the HUD's boxes (`hud`), so the next-step marker and
+// the world's labels keep off it as they keep off the rest of the HUD.
+ScreenBox show_touch_menu_button(glm::ivec2 screen, float top, std::vector<ScreenBox>& hud);
 
 // The pieces of the scene's UI on screen, in pixels, that the client's own controls keep clear
 // of; a panel covering much of the screen does not count (the controls hide under it). Into

@@ -2,9 +2,20 @@
 // screen's edge on the target's side, behind the player included.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/desktop/Overlays.h"
 #include "app/desktop/PointerMarker.h"
 #include "app/render/ViewMath.h"
+#include "app/runner/scenario/Scenario.h"
+#include "game/GameTypes.h"
+#include "game/core/NextStepPointer.h"
+#include "platform/Engine.h"
+#include "platform/player/FirstPersonController.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/visual/Camera.h"
+#include "support/ScreenShapes.h"
 
 namespace ih {
 namespace {
@@ -91,6 +102,53 @@ TEST(PointerMarker, KeepsClearOfTheHud) {
     MarkerPlacement ahead = place_marker({{0, 1.4f, 8}, {0, 1.9f, 8}, {0, 0.9f, 8}}, view_proj(screen, 0), screen, 50, shown);
     EXPECT_TRUE(ahead.in_view);
     EXPECT_GT(ahead.direction.y, 0.0f) << "points down at the target";
+}
+
+// On the street with the gym bought the next step is the name sign over the door, high in the
+// middle of a landscape view, where the touch player's menu button sits under the banner: the
+// marker keeps off the button as off the rest of the HUD, from the start and from nearer.
+TEST(PointerMarker, KeepsOffTheTouchMenuButtonOnEveryLandscapeScreen) {
+    Engine engine;
+    register_game_types(engine.types());
+    std::ostringstream report;
+    const std::string script = "store clear\nstore int PPOpen 1\nstore int PPAccepted 1\nstore int FirstReward 1\n"
+                               "store int GymisPurchased 1\nload startup\nwait 2\n";
+    ASSERT_EQ(run_scenario(engine, parse_scenario_text(script, "street.scn"), report), 0) << report.str();
+    FirstPersonController& player = *engine.find_component<FirstPersonController>();
+    const SceneObject* sign = engine.find_component<NextStepPointer>()->Target.get();
+    ASSERT_TRUE(sign && sign->name == "NameSign");
+    struct Pose {
+        const char* where;
+        glm::vec3 feet;
+        float pitch;
+    };
+    for (Pose pose : {Pose{"the start", player.object().transform().position(), player.pitch()}, Pose{"nearer, level", {0, 0, -6}, 0}}) {
+        player.object().transform().set_local_position(pose.feet);
+        player.set_view(0, pose.pitch);
+        for (const char* shape : test::screen_shapes) {
+            glm::ivec2 screen;
+            ASSERT_EQ(std::sscanf(shape, "%dx%d", &screen.x, &screen.y), 2);
+            if (screen.y > screen.x) continue;  // upright, the button is under the thumbs
+            SCOPED_TRACE(std::string(pose.where) + " " + shape);
+            engine.device().screen_width = screen.x;
+            engine.device().screen_height = screen.y;
+            UiFrame frame = ui_frame(engine);
+            std::vector<ScreenBox> hud;
+            shown_ui_boxes(engine, frame, hud);
+            ScreenBox button = show_touch_menu_button(screen, frame.top_inset * frame.pixels_per_unit, hud);
+
+            glm::vec3 at = sign->transform().position();
+            const Camera& camera = *engine.active_camera();
+            glm::mat4 vp = projection_matrix(camera.vertical_fov(screen.x, screen.y), float(screen.x) / float(screen.y),
+                                             camera.near_plane, camera.far_plane) *
+                           view_matrix(camera.object().transform().world_matrix());
+            float margin = 70.0f * std::min(screen.x, screen.y) / 1080.0f;
+            MarkerPlacement m = place_marker({at, at + glm::vec3(0, 0.9f, 0), at - glm::vec3(0, 0.9f, 0)}, vp, screen, margin, hud);
+            ASSERT_TRUE(m.in_view);
+            EXPECT_FALSE(ScreenBox({button.min - glm::vec2(margin), button.max + glm::vec2(margin)}).contains(m.position))
+                << "the marker at " << m.position.x << "," << m.position.y << " on the menu button";
+        }
+    }
 }
 
 }  // namespace
