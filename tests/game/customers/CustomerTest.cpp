@@ -3,6 +3,8 @@
 // its workout customers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/core/GameManager.h"
 #include "game/customers/AiHandler.h"
 #include "game/customers/MachineHandler.h"
@@ -104,6 +106,51 @@ TEST(WorkoutMachine, CallsItsNextCustomerTwoSecondsAfterTheLastLeft) {
     EXPECT_FALSE(machine->SelectedAiObject.alive()) << "nobody is called at 1.5 s";
     run_frames(engine, 0.6);
     EXPECT_TRUE(machine->SelectedAiObject.alive()) << "someone is called by 2.1 s";
+}
+
+// Customers never meet the garbage the player clears (it is gone before the first machine
+// stands, so before anyone comes); the trash that workouts leave lies between the machines, off
+// every customer's way to and from them, so no one walks through it either, with every spot in use.
+TEST(WorkoutCustomers, WalkRoundTheTrashLeftOnTheFloor) {
+    ih::Engine engine;
+    register_game_types(engine.types());
+    for (const char* key : {"GymisPurchased", "NameChanged", "GarbageDone", "FirstReward", "FirstMachinePurchased", "IsAskedForWorkout"})
+        engine.store().write_int(key, 1);
+    engine.store().write_int("TotalRegisterd", 3);
+    for (int spot = 1; spot <= 6; ++spot) {
+        engine.store().write_int("Spot" + std::to_string(spot), 1);
+        engine.store().write_int("Spot" + std::to_string(spot) + "Child", (spot - 1) % 4);
+    }
+    engine.load_scene_file(game_test::gym_scene());
+    std::vector<glm::vec3> cans;
+    for (const char* can : {"Gym/CustomerTrash/Can1", "Gym/CustomerTrash/Can2", "Gym/CustomerTrash/Can3", "Gym/CustomerTrash/Can4"}) {
+        ih::SceneObject* o = engine.find_path(can);
+        ASSERT_TRUE(o) << can;
+        o->set_active(true);
+        cans.push_back(o->transform().position());
+    }
+    std::vector<const ih::SceneObject*> customers;
+    std::function<void(const ih::SceneObject&)> gather = [&](const ih::SceneObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        if (o.get_component<AiHandler>()) customers.push_back(&o);
+        for (const auto& child : o.children()) gather(*child);
+    };
+    int walked_near = 0;
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+        engine.frame(1.0 / 60.0);
+        customers.clear();
+        for (const auto& root : engine.roots()) gather(*root);
+        for (const ih::SceneObject* c : customers)
+            for (glm::vec3 can : cans) {
+                glm::vec2 d(c->transform().position().x - can.x, c->transform().position().z - can.z);
+                // The can is 0.7 m across and a customer 0.6 m: nearer than that, they touch.
+                float apart = std::max(std::abs(d.x), std::abs(d.y));
+                if (apart < 1.5f) ++walked_near;
+                ASSERT_GE(apart, 0.35f + 0.3f) << c->name << " walks through the trash at " << can.x << "," << can.z << " after "
+                                               << frame / 60.0 << " s";
+            }
+    }
+    EXPECT_GT(walked_near, 0) << "nobody came near the trash: the check proves nothing";
 }
 
 }  // namespace
