@@ -70,7 +70,7 @@ test-web: build-web-headless web $(WEB_DRIVER)
 
 # The page in Debian's Chromium at a phone's viewport, by touch (tests/web): one file at a time,
 # as each runs a Chromium of its own on software rendering.
-PAGE_TESTS = cd tests/web && node --test page.test.js && node --test first_session.test.js
+PAGE_TESTS = cd tests/web && node --test page.test.js && node --test first_session.test.js && node --test runs.test.js
 test-web-page: web $(WEB_DRIVER)
 	$(PAGE_TESTS)
 

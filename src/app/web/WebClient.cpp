@@ -35,7 +35,10 @@ int WebClient::hear_at_once(void* self, SDL_Event* e) {
 void WebClient::pace(double) {}
 
 void report_exit(int status) {
-    EM_ASM({ if (typeof document !== "undefined") document.title = "ironhouse: exit " + $0; }, status);
+    EM_ASM({
+        var done = function() { if (typeof document !== "undefined") document.title = "ironhouse: exit " + $0; };
+        if (Module.ironhouseSync) Module.ironhouseSync(done); else done();
+    }, status);
 }
 
 namespace {
@@ -60,7 +63,6 @@ void page_frame(void* data) {
     }
     if (status < 0) return;
     emscripten_cancel_main_loop();
-    EM_ASM({ Module.ironhouseSync && Module.ironhouseSync(); });
     report_exit(status);
 }
 

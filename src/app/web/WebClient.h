@@ -26,7 +26,9 @@ private:
 // run_desktop in run_program.
 int run_page(const Options& options, Engine& engine, const ScenarioScript* script);
 
-// Tells the page the run is over: the title becomes "ironhouse: exit N".
+// Tells the page the run is over once its data folders are in the browser's storage (a
+// headless run on --data-dir /save writes the player's save, as on the desktop): the title
+// becomes "ironhouse: exit N".
 void report_exit(int status);
 
 }  // namespace ih

@@ -21,14 +21,20 @@ function dynCall(signature, pointer, args) {
   Module.arguments = args ? args.trim().split(/\s+/).filter(function (a) { return a.length > 0; }) : [];
   Module.canvas = document.getElementById("canvas");
 
+  // `done`, if given, is called once everything written so far is in the browser's storage.
   var syncing = false;
   var again = false;
-  Module.ironhouseSync = function () {
+  var waiting = [];
+  Module.ironhouseSync = function (done) {
+    if (done) waiting.push(done);
     if (syncing) { again = true; return; }
     syncing = true;
+    var covered = waiting;
+    waiting = [];
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.error("ironhouse: the save could not be written to this browser's storage: " + err);
+      covered.forEach(function (f) { f(); });
       if (again) { again = false; Module.ironhouseSync(); }
     });
   };
