@@ -11,22 +11,8 @@ const SCREEN = "1071x2379"; // 412x915 CSS pixels at 2.6
 let session;
 let accept; // the Accept button's middle in CSS pixels
 
-async function headless(context, script, dataDir = "/save") {
-  const tab = await b.open(context, session.base, `--headless --log-level none --data-dir ${dataDir} --scenario /t.scn`, { "/t.scn": script });
-  const status = await b.exitStatus(tab, 90000);
-  await tab.page.close();
-  return { status, lines: tab.lines };
-}
-
-// Boxes in device pixels from `print` lines.
-function boxes(lines) {
-  const out = new Map();
-  for (const l of lines) {
-    const m = /^\d+\t([^\t]+)\t[^\t]*\t(on|off)\tpixels (-?\d+),(-?\d+) to (-?\d+),(-?\d+)/.exec(l);
-    if (m) out.set(m[1], { on: m[2] === "on", x0: +m[3], y0: +m[4], x1: +m[5], y1: +m[6] });
-  }
-  return out;
-}
+const headless = (context, script, dataDir) => b.headless(context, session.base, script, dataDir);
+const boxes = b.boxes;
 
 async function storeHolds(context, expectations) {
   const r = await headless(context, expectations.map((e) => `expect store ${e}`).join("\n") + "\n");
@@ -43,7 +29,7 @@ const GYM = /Reward Mila ha ===/;
 
 async function acceptByTouch(tab) {
   // A few frames so the consent screen is up before the finger lands.
-  await tab.page.evaluate(() => new Promise((r) => { let n = 10; const f = () => (--n ? requestAnimationFrame(f) : r()); requestAnimationFrame(f); }));
+  await b.frames(tab.page, 10);
   await tab.page.touchscreen.tap(accept.x, accept.y);
   await b.line(tab, GYM, 60000);
 }
