@@ -129,7 +129,7 @@ void FrameComposer::draw() {
         scene_->overlay = nullptr;
     }
     GLuint picture = kept && !ui_target_->empty() ? ui_target_->texture() : 0;
-    if (scene || hidden) compositor_->draw(scene, scene_->view_size(), picture, size);
+    if (scene || hidden) compositor_->draw(scene, picture, size);
     else if (picture) compositor_->lay_over(picture, ui_target_->boxes(), ui_target_->redraws(), size);
     if (!kept) ImGuiLayer::draw(ui.steady);
     ImGuiLayer::draw(ui.moving);

@@ -9,28 +9,29 @@ namespace {
 const char* vertex = R"(
 layout(location = 0) in vec2 a_pixel;  // from the window's top left
 uniform vec2 u_window;
-void main() { gl_Position = vec4(a_pixel.x / u_window.x * 2.0 - 1.0, 1.0 - a_pixel.y / u_window.y * 2.0, 0.0, 1.0); }
+out vec2 v_uv;
+void main() {
+    v_uv = vec2(a_pixel.x / u_window.x, 1.0 - a_pixel.y / u_window.y);
+    gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
+}
 )";
 
-// Each part is compiled in or out: a software renderer runs both sides of a branch.
+// Each part is compiled in or out: a software renderer runs both sides of a branch. Plain
+// lookups at interpolated places (no texelFetch) keep to the software renderer's fast path; at
+// pixel centres they are exact.
 const char* fragment = R"(
+in vec2 v_uv;
 uniform sampler2D u_scene;
 uniform sampler2D u_ui;
-uniform vec2 u_window;
 out vec4 frag;
 void main() {
-    ivec2 pixel = ivec2(gl_FragCoord.xy);
 #if UI
-    vec4 ui = texelFetch(u_ui, pixel, 0);
+    vec4 ui = texture(u_ui, v_uv);
 #else
     vec4 ui = vec4(0.0);
 #endif
-#if SCENE == 2
-    vec3 scene = texture(u_scene, gl_FragCoord.xy / u_window).rgb;
-#elif SCENE == 1
-    vec3 scene = texelFetch(u_scene, pixel, 0).rgb;
-#endif
 #if SCENE
+    vec3 scene = texture(u_scene, v_uv).rgb;
     frag = vec4(ui.rgb + scene * (1.0 - ui.a), 1.0);
 #else
     frag = ui;
@@ -68,11 +69,11 @@ Compositor::~Compositor() {
     glDeleteBuffers(2, vbos);
 }
 
-const Compositor::Program& Compositor::program(SceneKind scene, bool ui) {
+const Compositor::Program& Compositor::program(bool scene, bool ui) {
     std::unique_ptr<Program>& p = programs_[scene * 2 + ui];
     if (!p) {
         p = std::make_unique<Program>();
-        std::string d = "#define SCENE " + std::to_string(static_cast<int>(scene)) + "\n#define UI " + (ui ? "1" : "0") + "\n";
+        std::string d = std::string("#define SCENE ") + (scene ? "1" : "0") + "\n#define UI " + (ui ? "1" : "0") + "\n";
         p->shader.build(dialect_, "compositor", d + vertex, d + fragment);
         p->window = p->shader.uniform("u_window");
         p->shader.use();
@@ -82,8 +83,7 @@ const Compositor::Program& Compositor::program(SceneKind scene, bool ui) {
     return *p;
 }
 
-void Compositor::draw(GLuint scene, glm::ivec2 scene_size, GLuint ui, glm::ivec2 window) {
-    SceneKind kind = !scene ? NoScene : scene_size == window ? SameSize : Stretched;
+void Compositor::draw(GLuint scene, GLuint ui, glm::ivec2 window) {
     if (window != whole_size_) {
         std::vector<glm::vec2> whole;
         add_box(whole, glm::vec4(0.0f, 0.0f, window.x, window.y));
@@ -92,7 +92,7 @@ void Compositor::draw(GLuint scene, glm::ivec2 scene_size, GLuint ui, glm::ivec2
         whole_size_ = window;
     }
     glDisable(GL_BLEND);
-    run(program(kind, ui != 0), scene, ui, window, whole_vao_, 6);
+    run(program(scene != 0, ui != 0), scene, ui, window, whole_vao_, 6);
 }
 
 void Compositor::lay_over(GLuint ui, const std::vector<glm::ivec4>& boxes, long version, glm::ivec2 window) {
@@ -107,7 +107,7 @@ void Compositor::lay_over(GLuint ui, const std::vector<glm::ivec4>& boxes, long 
     if (box_vertices_ == 0) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the UI's picture is premultiplied
-    run(program(NoScene, true), 0, ui, window, boxes_vao_, box_vertices_);
+    run(program(false, true), 0, ui, window, boxes_vao_, box_vertices_);
     glDisable(GL_BLEND);
 }
 

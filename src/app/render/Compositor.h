@@ -20,21 +20,20 @@ public:
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
 
-    // The whole bound framebuffer, `window` large: `scene`, the view's texture `scene_size`
-    // large (0: none, an opaque UI hides it), under `ui`, the UI's premultiplied picture of the
+    // The whole bound framebuffer, `window` large: `scene`, the view's texture stretched to the
+    // window (0: none, an opaque UI hides it), under `ui`, the UI's premultiplied picture of the
     // window's size (0: none).
-    void draw(GLuint scene, glm::ivec2 scene_size, GLuint ui, glm::ivec2 window);
+    void draw(GLuint scene, GLuint ui, glm::ivec2 window);
     // `ui` blended over what the bound framebuffer holds, only inside `boxes` (pixels from the
     // top left); `version` changes whenever the boxes do.
     void lay_over(GLuint ui, const std::vector<glm::ivec4>& boxes, long version, glm::ivec2 window);
 
 private:
-    enum SceneKind { NoScene, SameSize, Stretched };
     struct Program {
         Shader shader;
         GLint window = -1;
     };
-    const Program& program(SceneKind scene, bool ui);
+    const Program& program(bool scene, bool ui);
     void run(const Program& program, GLuint scene, GLuint ui, glm::ivec2 window, GLuint vao, GLsizei vertices);
 
     GlslDialect dialect_;

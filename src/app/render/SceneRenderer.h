@@ -31,10 +31,9 @@ public:
     const RenderQuality& quality() const { return quality_; }
 
     // The view for a window `window` large. Into its own buffer where it is stretched or
-    // multisampled: returns that buffer's texture (view_size() large); else, or where the
-    // driver has no such buffer, straight into the bound framebuffer: returns 0.
+    // multisampled: returns that buffer's texture; else, or where the driver has no such
+    // buffer, straight into the bound framebuffer: returns 0.
     GLuint render_view(const SceneItems& items, const CameraView& camera, glm::ivec2 window, const Fonts& fonts, GLuint atlas);
-    glm::ivec2 view_size() const { return view_target_.size(); }
     // A picture of one thing into the current framebuffer, `size` pixels large, on `clear` and
     // without the sky or shadows.
     void render_picture(const SceneItems& items, const CameraView& camera, glm::ivec2 size, const Fonts& fonts,
