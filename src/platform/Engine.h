@@ -51,7 +51,7 @@ struct EngineConfig {
     bool ads_fill = true;
     // How this platform keeps a second running copy off the save in data_dir; empty: the
     // desktop's FolderLock.
-    std::function<std::unique_ptr<SaveLock>()> save_lock;
+    SaveLockMaker save_lock;
     // On the log before any file is opened (the console), so what opening them says is heard.
     Log::Sink console;
 };

@@ -148,12 +148,21 @@ async function savedStoreHolds(context, base, expectations) {
   if (r.status !== 0) throw new Error(`the save does not hold ${expectations.join(", ")}:\n${r.lines.join("\n")}`);
 }
 
-// Boxes in device pixels from `print` lines, by path.
+// What `print` says of UI objects, in device pixels, by path: each one's box (x0, y0 to x1, y1,
+// for an object with a Rect) and, for a label, where its letters are drawn (`text`: its wrapped
+// lines).
 function boxes(lines) {
   const out = new Map();
   for (const l of lines) {
-    const m = /^\d+\t([^\t]+)\t[^\t]*\t(on|off)\tpixels (-?\d+),(-?\d+) to (-?\d+),(-?\d+)/.exec(l);
-    if (m) out.set(m[1], { on: m[2] === "on", x0: +m[3], y0: +m[4], x1: +m[5], y1: +m[6] });
+    const m = /^\d+\t([^\t]+)\t[^\t]*\t(on|off)((?:\t\w+ -?\d+,-?\d+ to -?\d+,-?\d+)*)$/.exec(l);
+    if (!m) continue;
+    const found = { on: m[2] === "on" };
+    for (const [, what, x0, y0, x1, y1] of m[3].matchAll(/\t(\w+) (-?\d+),(-?\d+) to (-?\d+),(-?\d+)/g)) {
+      const box = { x0: +x0, y0: +y0, x1: +x1, y1: +y1 };
+      if (what === "pixels") Object.assign(found, box);
+      else found[what] = box;
+    }
+    out.set(m[1], found);
   }
   return out;
 }

@@ -37,7 +37,7 @@ async function acceptByTouch(tab) {
 test.before(async () => {
   session = await b.start();
   const context = await session.browser.createBrowserContext();
-  const r = await headless(context, `screen ${SCREEN}\nload startup\nprint path:Consent/PPPanel/AcceptButton\n`, "/layout");
+  const r = await headless(context, `screen ${SCREEN} at ${SCALE}\nload startup\nprint path:Consent/PPPanel/AcceptButton\n`, "/layout");
   const box = boxes(r.lines).get("Consent/PPPanel/AcceptButton");
   assert.ok(box, r.lines.join("\n"));
   accept = { x: (box.x0 + box.x1) / 2 / SCALE, y: (box.y0 + box.y1) / 2 / SCALE };
@@ -50,8 +50,15 @@ test("a touch tap on Accept consents and brings up the gym", { timeout: 180000 }
   const context = await session.browser.createBrowserContext();
   try {
     const tab = await playing(context);
-    const size = await tab.page.evaluate(() => [Module.canvas.width, Module.canvas.height].join("x"));
-    assert.equal(size, SCREEN, "the canvas is drawn at the device's pixels");
+    const size = () => tab.page.evaluate(() => [Module.canvas.width, Module.canvas.height].join("x"));
+    assert.equal(await size(), SCREEN, "the canvas is drawn at the device's pixels");
+    // Turned and back: the drawing buffer follows, and the finger still lands where it looks.
+    await tab.page.setViewport({ ...b.PHONE, width: b.PHONE.height, height: b.PHONE.width });
+    await tab.page.waitForFunction((want) => [Module.canvas.width, Module.canvas.height].join("x") === want,
+      { timeout: 10000, polling: 100 }, SCREEN.split("x").reverse().join("x"));
+    await tab.page.setViewport(b.PHONE);
+    await tab.page.waitForFunction((want) => [Module.canvas.width, Module.canvas.height].join("x") === want,
+      { timeout: 10000, polling: 100 }, SCREEN);
     await acceptByTouch(tab);
     await tab.page.close();
     await storeHolds(context, ["PPAccepted 1", "PPOpen 1"]);
@@ -85,9 +92,48 @@ test("a tab closed right after the gym is bought keeps the purchase", { timeout:
   } finally { await context.close(); }
 });
 
-// The UI's texts on screen, from the scene's tree: every object with a box and a text whose
-// chain of parents is all on.
-function shownTexts(lines) {
+// What this browser's storage holds for the page: the files of /save.
+function storedFiles(tab) {
+  return tab.page.evaluate(() => new Promise((resolve, reject) => {
+    const db = indexedDB.open("/save");
+    db.onerror = () => reject(db.error);
+    db.onsuccess = () => {
+      const keys = db.result.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+      keys.onsuccess = () => { resolve(keys.result.map(String)); db.result.close(); };
+      keys.onerror = () => reject(keys.error);
+    };
+  }));
+}
+
+test("a second tab on the same save says the game is open elsewhere, and plays once the first has closed", { timeout: 240000 }, async () => {
+  const context = await session.browser.createBrowserContext();
+  try {
+    const first = await playing(context);
+    await acceptByTouch(first);
+    // Info lines, so the gym shows itself by its look ray's reports.
+    const second = await b.open(context, session.base, "--log-level info");
+    assert.equal(await b.exitStatus(second, 60000), 2, second.lines.join("\n"));
+    const said = await second.page.$eval("#notice", (n) => (n.hidden ? "" : n.innerText));
+    assert.match(said, /the data folder '\/save' is in use by another running copy of the game; close that copy first/);
+    // Hidden and gone, as a player leaves it: the refused tab writes nothing back over the save.
+    await second.page.evaluate(() => { Module.ironhouseSync(); window.dispatchEvent(new Event("pagehide")); });
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.ok((await storedFiles(second)).includes("/save/prefs.sqlite"));
+    await first.page.close();
+    second.lines.length = 0;
+    await b.within(60000, "the reload", second.page.reload({ waitUntil: "load" }));
+    // The consent the first tab saved brings up the gym by itself.
+    await b.line(second, /Ray hit object: /, 60000);
+    assert.doesNotMatch(await second.page.title(), /exit/);
+    await second.page.close();
+    await storeHolds(context, ["PPAccepted 1"]);
+  } finally { await context.close(); }
+});
+
+// The UI's texts and buttons on screen, from the scene's tree: every object with a text or a
+// button whose chain of parents is all on (labels in the world get no drawn box from `print`),
+// and whether it is a button.
+function shown(lines) {
   const paths = [], stack = [];
   for (const l of lines) {
     const m = /^( *)([^ \[#(][^\[#(]*?)( \(off\))?( #\S+)?((?: \[\w+\])*)$/.exec(l);
@@ -95,35 +141,65 @@ function shownTexts(lines) {
     const depth = m[1].length / 2;
     stack.length = depth;
     stack.push({ name: m[2], on: !m[3] && (depth === 0 || stack[depth - 1].on) });
-    if (stack[depth].on && /\[Rect\]/.test(m[5]) && /\[Text\]/.test(m[5])) paths.push(stack.map((s) => s.name).join("/"));
+    if (stack[depth].on && /\[(Text|Button)\]/.test(m[5]))
+      paths.push({ path: stack.map((s) => s.name).join("/"), button: /\[Button\]/.test(m[5]) });
   }
   return paths;
 }
 
-test("on the phone's screen no text overlaps another or leaves the screen", { timeout: 180000 }, async () => {
+const inside = (a, c) => a.x0 >= c.x0 - 1 && a.y0 >= c.y0 - 1 && a.x1 <= c.x1 + 1 && a.y1 <= c.y1 + 1;
+const overlap = (a, c) => a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1;
+
+// Reached as the player meets them: the consent, the gym at the sale sign (USE shows), and the
+// guide's second page with a customer at the desk (its longest instruction and hint).
+const into_gym = "store int PPOpen 1\nstore int PPAccepted 1\nstore int FirstReward 1\n";
+const screens = [
+  ["consent", "", ""],
+  ["gym at the sale sign", into_gym, "wait 2\nwalk tag:BuyGym\nwait 0.1\n"],
+  ["a customer at the desk", into_gym + "store int GymisPurchased 1\nstore int NameChanged 1\nstore int GarbageDone 1\n" +
+    "store int FirstMachinePurchased 1\nstore int Spot1 1\nstore int Spot1Child 0\n", "wait 20\n"],
+];
+
+// The page's own layout at the phone's 2.6 and, for comparison, at scale 1: the same CSS
+// pixels, so the same lines. Each text's letters as drawn (its wrapped lines) stay inside its
+// box and on the screen and clear of every other text; each button is a finger wide (48 CSS
+// pixels).
+test("on the phone's screen no text overlaps another or leaves its box, and every button takes a finger", { timeout: 300000 }, async () => {
   const context = await session.browser.createBrowserContext();
   try {
-    const [w, h] = SCREEN.split("x").map(Number);
     const failures = [];
-    for (const [screen, steps] of [["consent", ""], ["gym", "press Accept\nwait 2\n"]]) {
-      const tree = await headless(context, `screen ${SCREEN}\nload startup\n${steps}print tree\n`, "/layout");
-      const paths = shownTexts(tree.lines);
+    const scales = [SCALE, 1];
+    for (const [screen, before, steps] of screens) {
+      const at = (scale) => `screen ${Math.floor(412 * scale)}x${Math.floor(915 * scale)} at ${scale}\n`;
+      const tree = await headless(context, `${before}${at(SCALE)}load startup\n${steps}print tree\n`, "/layout");
+      const paths = shown(tree.lines);
       assert.ok(paths.length > 0, tree.lines.join("\n"));
-      const printed = await headless(context, `screen ${SCREEN}\nload startup\n${steps}` + paths.map((p) => `print path:${p}`).join("\n") + "\n", "/layout");
-      const found = [...boxes(printed.lines)].filter(([, x]) => x.on && x.x1 > x.x0 && x.y1 > x.y0);
-      assert.ok(found.length >= 3, printed.lines.join("\n"));
-      for (const [p, x] of found)
-        if (x.x0 < 0 || x.y0 < 0 || x.x1 > w || x.y1 > h) failures.push(`${screen}: ${p} leaves the screen (${x.x0},${x.y0} to ${x.x1},${x.y1})`);
-      for (let i = 0; i < found.length; ++i)
-        for (let j = i + 1; j < found.length; ++j) {
-          const [p, a] = found[i], [q, c] = found[j];
-          if (a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1) failures.push(`${screen}: ${p} overlaps ${q}`);
+      // One run prints them all at each scale in turn.
+      const printed = await headless(context, `${before}${at(SCALE)}load startup\n${steps}` +
+        scales.map((scale) => at(scale) + paths.map((p) => `print path:${p.path}\n`).join("")).join(""), "/layout");
+      const lines = printed.lines.filter((l) => /^\d+\t/.test(l));
+      assert.equal(lines.length, paths.length * scales.length, printed.lines.join("\n"));
+      const buttons = new Set(paths.filter((p) => p.button).map((p) => p.path));
+      scales.forEach((scale, k) => {
+        const [w, h] = [412, 915].map((n) => Math.floor(n * scale));
+        const where = `${screen} at ${scale}`;
+        const found = [...boxes(lines.slice(k * paths.length, (k + 1) * paths.length))].filter(([, x]) => x.on);
+        const texts = found.filter(([, x]) => x.text);
+        assert.ok(texts.length >= 3, printed.lines.join("\n"));
+        for (const [p, x] of texts) {
+          const t = x.text;
+          if (t.x0 < 0 || t.y0 < 0 || t.x1 > w || t.y1 > h) failures.push(`${where}: ${p} leaves the screen (${t.x0},${t.y0} to ${t.x1},${t.y1})`);
+          if (x.x0 !== undefined && !inside(t, x)) failures.push(`${where}: ${p}'s text runs out of its box`);
         }
+        for (let i = 0; i < texts.length; ++i)
+          for (let j = i + 1; j < texts.length; ++j)
+            if (overlap(texts[i][1].text, texts[j][1].text)) failures.push(`${where}: ${texts[i][0]} overlaps ${texts[j][0]}`);
+        for (const [p, x] of found.filter(([q, x]) => buttons.has(q) && x.x0 !== undefined)) {
+          const side = Math.min(x.x1 - x.x0, x.y1 - x.y0) / scale;
+          if (side < 47.5) failures.push(`${where}: ${p} is ${side.toFixed(1)} CSS pixels across, under a finger's 48`);
+        }
+      });
     }
     assert.deepEqual(failures, []);
   } finally { await context.close(); }
 });
-
-// The boxes above are the elements' own; a label whose words wrap past its box is not seen
-// there. The task guide's wrapped lines run into each other at scale 2.6 (seen on the page).
-test.todo("the task guide's wrapped lines stay inside their boxes at scale 2.6");

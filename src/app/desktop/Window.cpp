@@ -120,12 +120,18 @@ int Window::refresh_rate() const {
 }
 
 float Window::display_density() const {
+    glm::ivec2 window = window_size(), drawable = drawable_size();
+    float hidpi = static_cast<float>(drawable.x) / static_cast<float>(window.x);
+#ifdef __EMSCRIPTEN__
+    // A browser's CSS pixel is already about a phone's 1/160 inch, so its pixel ratio is the
+    // density (SDL's dpi there is no screen's).
+    return std::clamp(hidpi, 1.0f, 4.0f);
+#else
     float dpi = 0.0f;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f)) return 1.0f;
-    glm::ivec2 window = window_size(), drawable = drawable_size();
-    float hidpi = window.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(window.x) : 1.0f;
     return std::clamp(dpi * hidpi / 160.0f, 1.0f, 4.0f);
+#endif
 }
 
 std::string Window::renderer() const {

@@ -35,8 +35,8 @@ public:
     // Window coordinates to drawable pixels (they differ on high-DPI screens).
     glm::vec2 to_pixels(glm::vec2 window_point) const;
     int refresh_rate() const;
-    // Drawable pixels per 160 dpi (the display's reported dpi, times the high-DPI scale); 1
-    // where the display does not say.
+    // Drawable pixels per 160 dpi (the display's reported dpi, times the high-DPI scale; in a
+    // browser, the device's pixel ratio); 1 where the display does not say.
     float display_density() const;
 
     bool fullscreen() const;

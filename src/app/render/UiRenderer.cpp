@@ -54,14 +54,11 @@ void UiRenderer::draw_text(ImDrawList& list, const Text& text, glm::vec2 box_min
     const std::vector<TextLine>& lines = layout.lines;
     px *= layout.scale;
     k *= layout.scale;
-    float line_h = px * 1.15f;
+    float line_h = px * line_spacing;
     float total = line_h * static_cast<float>(lines.size());
     float y = 0.5f * (box_min.y + box_max.y) - 0.5f * total + (line_h - px) * 0.5f;
     for (auto& line : lines) {
-        float width = line.width * layout.scale;
-        float x = text.align == TextAlign::Left    ? box_min.x
-                  : text.align == TextAlign::Right ? box_max.x - width
-                                                   : 0.5f * (box_min.x + box_max.x - width);
+        float x = aligned_left(text, box_min.x, box_max.x, line.width * layout.scale);
         for (auto& run : line.runs) {
             list.AddText(font, px, ImVec2(std::round(x), std::round(y)), to_imgui(run.color), run.text.data(),
                          run.text.data() + run.text.size());

@@ -41,9 +41,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs) {
+std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs, const SaveLockMaker& save_lock) {
     dirs.make_folders();
     EngineConfig config;
+    config.save_lock = save_lock;
     config.data_dir = dirs.data;
     config.asset_dir = options.asset_dir;
     config.cache_dir = dirs.cache;
@@ -86,8 +87,8 @@ std::filesystem::path autoplay_script(const Engine& engine) {
     return engine.config().asset_dir / "autoplay" / "autoplay.scn";
 }
 
-int run_program(int argc, const char* const* argv, const WindowFrontEnd& window, const DisplayCheck& display_available,
-                const FileLocations& files, const PlayerNotice& tell_player) {
+int run_program(int argc, const char* const* argv, const FrontEndParts& parts) {
+    const WindowFrontEnd& window = parts.window;
     ParseResult parsed = parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         say(parsed.error, "; try --help");
@@ -110,7 +111,7 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
         std::cerr << "ironhouse: this build has no window; run it headless:\n  ironhouse --headless --scenario FILE\n";
         return 2;
     }
-    if (!options.headless && display_available && !display_available()) {
+    if (!options.headless && parts.display_available && !parts.display_available()) {
         std::cerr << "ironhouse: no display found; set DISPLAY or use --headless --scenario\n";
         return 2;
     }
@@ -134,11 +135,11 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
             scratch = std::make_unique<ScratchDir>();
             dirs = UserDirs::all_in(scratch->path());
         } else {
-            dirs = files ? files() : UserDirs::standard();
+            dirs = parts.files ? parts.files() : UserDirs::standard();
         }
         const std::filesystem::path& data_dir = dirs.data;
         options.config_dir = dirs.config;
-        auto engine = make_engine(options, dirs);
+        auto engine = make_engine(options, dirs, parts.save_lock);
         if (options.autoplay) {
             script = parse_scenario(autoplay_script(*engine));
             // The script starts at the sale sign; on a bought gym its first steps cannot work.
@@ -155,8 +156,8 @@ int run_program(int argc, const char* const* argv, const WindowFrontEnd& window,
         // what was saved.
         say(e.what());
         if (e.untouched()) std::cerr << "The file was left untouched.\n";
-        if (!options.headless && tell_player)
-            tell_player(options, one_line(e.what()) + (e.untouched() ? "\n\nThe file was left untouched." : ""));
+        if (!options.headless && parts.tell_player)
+            parts.tell_player(options, one_line(e.what()) + (e.untouched() ? "\n\nThe file was left untouched." : ""));
         return 2;
     } catch (const std::exception& e) {
         // SceneError and the window's own failures alike: say what, exit 2.

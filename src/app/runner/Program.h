@@ -4,6 +4,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/runner/CommandLine.h"
+#include "platform/prefs/SaveLock.h"
 
 namespace ih {
 
@@ -15,26 +16,34 @@ struct ScenarioScript;
 // the headless parts never link SDL or OpenGL.
 using WindowFrontEnd = std::function<int(const Options&, Engine&, const ScenarioScript* script)>;
 
-// Everything main does, so tests can run the program in-process: flags, data directory, the
-// engine with the game's types, then the front end (`window` unless --headless). Returns the
-// exit status.
-// `display_available`, when given, is asked before anything is made for the window: without a
-// display the program says so in one line and exits 2. `files` says where the player's files
-// live when no --data-dir names a folder (by default the desktop's, UserDirs::standard).
+// What a front end's main brings to the program; each may be left empty.
+// `window` plays unless --headless (none: this build has no window). `display_available`, when
+// given, is asked before anything is made for the window: without a display the program says so
+// in one line and exits 2. `files` says where the player's files live when no --data-dir names
+// a folder (by default the desktop's, UserDirs::standard). `tell_player` shows a save that stops
+// the windowed game (damaged, unwritable, in use by another copy) to a player who never sees the
+// console; it returns once they have read it. `save_lock` keeps a second running copy off the
+// save (by default the desktop's FolderLock).
 using DisplayCheck = std::function<bool()>;
-// `tell_player`, when given, shows a save that stops the windowed game (damaged, unwritable, in
-// use by another copy) to a player who never sees the console; it returns once they have read it.
 using PlayerNotice = std::function<void(const Options& options, const std::string& text)>;
-int run_program(int argc, const char* const* argv, const WindowFrontEnd& window = nullptr,
-                const DisplayCheck& display_available = nullptr, const FileLocations& files = nullptr,
-                const PlayerNotice& tell_player = nullptr);
+struct FrontEndParts {
+    WindowFrontEnd window{};
+    DisplayCheck display_available{};
+    FileLocations files{};
+    PlayerNotice tell_player{};
+    SaveLockMaker save_lock{};
+};
+
+// Everything main does, so tests can run the program in-process: flags, data directory, the
+// engine with the game's types, then the front end. Returns the exit status.
+int run_program(int argc, const char* const* argv, const FrontEndParts& parts = {});
 
 struct UserDirs;
 
 // The engine for these options: folders created (an old settings file and log moved to their
 // new places), log sinks attached, game types registered. Throws StoreError for a damaged save
 // and std::runtime_error for an unusable data folder or log file.
-std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs);
+std::unique_ptr<Engine> make_engine(const Options& options, const UserDirs& dirs, const SaveLockMaker& save_lock = nullptr);
 
 // Where --autoplay's script is for this engine's assets.
 std::filesystem::path autoplay_script(const Engine& engine);

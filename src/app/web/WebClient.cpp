@@ -1,7 +1,9 @@
 #include "app/web/WebClient.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <cmath>
 #include <exception>
 #include <iostream>
 
@@ -31,6 +33,20 @@ int WebClient::hear_at_once(void* self, SDL_Event* e) {
     return 1;
 }
 
+// SDL sizes the canvas's drawing buffer at a resize or a turn by cutting CSS size × pixel ratio
+// down (915 × 2.6 gives 2378), which the browser then stretches by a pixel; rounded, the buffer
+// is the device's own pixels.
+void WebClient::poll_events(double seconds) {
+    DesktopClient::poll_events(seconds);
+    double css_w = 0, css_h = 0;
+    if (emscripten_get_element_css_size("#canvas", &css_w, &css_h) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = static_cast<int>(std::lround(css_w * ratio)), h = static_cast<int>(std::lround(css_h * ratio));
+    int now_w = 0, now_h = 0;
+    emscripten_get_canvas_element_size("#canvas", &now_w, &now_h);
+    if (w > 0 && h > 0 && (w != now_w || h != now_h)) emscripten_set_canvas_element_size("#canvas", w, h);
+}
+
 // requestAnimationFrame already keeps to the display.
 void WebClient::pace(double) {}
 
@@ -39,6 +55,14 @@ void report_exit(int status) {
         var done = function() { if (typeof document !== "undefined") document.title = "ironhouse: exit " + $0; };
         if (Module.ironhouseSync) Module.ironhouseSync(done); else done();
     }, status);
+}
+
+void tell_player_in_page(const Options&, const std::string& text) {
+    EM_ASM({
+        var notice = document.getElementById("notice");
+        notice.querySelector("p").textContent = UTF8ToString($0);
+        notice.hidden = false;
+    }, text.c_str());
 }
 
 namespace {

@@ -15,6 +15,7 @@ public:
     WebClient(const Options& options, Engine& engine, const ScenarioScript* script);
     ~WebClient() override;
 
+    void poll_events(double seconds) override;
     void pace(double frame_start) override;
 
 private:
@@ -30,5 +31,8 @@ int run_page(const Options& options, Engine& engine, const ScenarioScript* scrip
 // headless run on --data-dir /save writes the player's save, as on the desktop): the title
 // becomes "ironhouse: exit N".
 void report_exit(int status);
+
+// A save that stops the game (in use by another tab, damaged), said in the page over the canvas.
+void tell_player_in_page(const Options& options, const std::string& text);
 
 }  // namespace ih

@@ -4,6 +4,8 @@
 // the engine takes the save's folder before it opens the store. Each platform says in its own
 // way that the save is open elsewhere (the desktop: FolderLock).
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace ih {
 
@@ -14,5 +16,7 @@ public:
     // false when another running copy holds it.
     virtual bool take(const std::filesystem::path& folder) = 0;
 };
+
+using SaveLockMaker = std::function<std::unique_ptr<SaveLock>()>;
 
 }  // namespace ih

@@ -2,7 +2,9 @@
 // Where a Rect's object goes instead on a portrait screen (taller than wide): the same fields as
 // the Rect it sits beside ("anchor_min", "anchor_max", "pivot", "position", "size"), used in
 // their place while the screen stands upright, so a panel can keep clear of what a phone held
-// upright puts elsewhere (the thumbs' controls at the bottom, the view's centre).
+// upright puts elsewhere (the thumbs' controls at the bottom, the view's centre). With "phone",
+// only on a phone held upright (see UiFrame::phone), where letters drawn at their readable
+// minimum outgrow boxes made for larger screens.
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -15,7 +17,8 @@ public:
             .field("anchor_max", &PortraitRect::anchor_max)
             .field("pivot", &PortraitRect::pivot)
             .field("position", &PortraitRect::position)
-            .field("size", &PortraitRect::size);
+            .field("size", &PortraitRect::size)
+            .field("phone", &PortraitRect::phone);
     }
 
     glm::vec2 anchor_min{0.5f};
@@ -23,6 +26,7 @@ public:
     glm::vec2 pivot{0.5f};
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f};
+    bool phone = false;
 };
 
 }  // namespace ih

@@ -27,6 +27,7 @@ UiFrame ui_frame(int screen_w, int screen_h, float density, bool banner_on_top) 
     density = std::max(1.0f, density);
     f.min_text_pixels = readable_text_pixels * density;
     f.min_button_pixels = touch_target_pixels * density;
+    f.phone = screen_w > 0 && screen_h > 0 && static_cast<float>(std::min(screen_w, screen_h)) / density < 600.0f;
     if (banner_on_top) f.top_inset = banner_height;
     return f;
 }
@@ -52,7 +53,7 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     glm::vec2 anchor_min = r->anchor_min, anchor_max = r->anchor_max, pivot = r->pivot, position = r->position,
               authored_size = r->size;
     if (frame.canvas.y > frame.canvas.x)
-        if (const auto* upright = obj.get_component<PortraitRect>()) {
+        if (const auto* upright = obj.get_component<PortraitRect>(); upright && (frame.phone || !upright->phone)) {
             anchor_min = upright->anchor_min;
             anchor_max = upright->anchor_max;
             pivot = upright->pivot;
@@ -114,8 +115,11 @@ constexpr std::array<unsigned short, 95> dejavu_advances = {
     1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186, 569,  1995, 1298, 1253,
     1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
 
-// The renderer's line height, in letter heights.
-constexpr float line_spacing = 1.15f;
+const SceneObject* canvas_of(const SceneObject& obj) {
+    for (const SceneObject* o = &obj; o; o = o->parent())
+        if (o->get_component<Canvas>()) return o;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -129,25 +133,44 @@ float estimated_text_width(const std::string& text, float pixels) {
     return units * pixels / font_height_units;
 }
 
+float aligned_left(const Text& text, float min_x, float max_x, float width) {
+    switch (text.align) {
+        case TextAlign::Left: return min_x;
+        case TextAlign::Right: return max_x - width;
+        default: return 0.5f * (min_x + max_x - width);
+    }
+}
+
+std::optional<UiBox> text_box(const SceneObject& obj, const Text& text, const UiFrame& frame) {
+    if (!canvas_of(obj)) return std::nullopt;
+    const float px = text_pixels(obj, text, frame);
+    const UiBox box = ui_box(obj, frame);
+    const float ppu = frame.pixels_per_unit;
+    const float box_width = box.size().x * ppu;
+    float widest = 0.0f;
+    std::size_t lines = 1;
+    if (text.keep_end) {
+        widest = std::min(estimated_text_width(strip_markup(text.text), px), box_width);
+    } else {
+        auto wrapped = layout_lines(parse_markup(text.text, text.color), box_width + 0.5f,
+                                    [&](std::string_view s) { return estimated_text_width(std::string(s), px); });
+        lines = wrapped.size();
+        for (auto& line : wrapped) widest = std::max(widest, line.width);
+    }
+    const float width = widest / ppu, height = static_cast<float>(lines) * px * line_spacing / ppu;
+    const float left = aligned_left(text, box.min.x, box.max.x, width);
+    const float top = 0.5f * (box.min.y + box.max.y - height);
+    return UiBox{{left, top}, {left + width, top + height}};
+}
+
 bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame) {
-    float px = text_pixels(obj, text, frame);
-    glm::vec2 box = ui_box(obj, frame).size() * frame.pixels_per_unit;
-    // One line fitted into the box's width by the renderer.
-    if (text.keep_end) return px * line_spacing <= box.y + 1.0f;
-    auto lines = layout_lines(parse_markup(text.text, text.color), box.x + 0.5f,
-                              [&](std::string_view s) { return estimated_text_width(std::string(s), px); });
-    for (auto& line : lines)
-        if (line.width > box.x + 0.5f) return false;
-    return static_cast<float>(lines.size()) * px * line_spacing <= box.y + 1.0f;
+    std::optional<UiBox> drawn = text_box(obj, text, frame);
+    if (!drawn) return true;
+    glm::vec2 slack = glm::vec2(0.5f, 1.0f) / frame.pixels_per_unit;
+    return glm::all(glm::lessThanEqual(drawn->size(), ui_box(obj, frame).size() + slack));
 }
 
 namespace {
-
-const SceneObject* canvas_of(const SceneObject& obj) {
-    for (const SceneObject* o = &obj; o; o = o->parent())
-        if (o->get_component<Canvas>()) return o;
-    return nullptr;
-}
 
 bool inside(const SceneObject& obj, const SceneObject& root) {
     for (const SceneObject* o = &obj; o; o = o->parent())

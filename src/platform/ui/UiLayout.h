@@ -11,6 +11,7 @@
 // inside their boxes.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct UiFrame {
     float top_inset = 0.0f;  // reference units kept clear at the top on "below_banner" canvases
     float min_text_pixels = readable_text_pixels;
     float min_button_pixels = touch_target_pixels;
+    // The screen's smaller side is under 600 pixels at 160 dpi: a phone's (a tablet's starts
+    // there), where the reference canvas is so fine that most letters are drawn at the readable
+    // minimum, larger than authored.
+    bool phone = false;
 };
 
 // `density`: the display's pixels per 160 dpi (1 on a desktop monitor, 2 to 4 on phones).
@@ -78,8 +83,16 @@ UiBox ui_box(const SceneObject& obj, glm::vec2 canvas);
 float text_pixels(const SceneObject& obj, const Text& text, const UiFrame& frame);
 // A label's width in pixels (DejaVu Sans advances, colour tags left out).
 float estimated_text_width(const std::string& text, float pixels);
-// Whether a label, wrapped at spaces (one that keeps its end: its one line), stays inside its
-// box at its drawn size.
+// The renderer's line height, in letter heights.
+constexpr float line_spacing = 1.15f;
+// Where a line `width` wide starts in a box from `min_x` to `max_x`, aligned as its label is.
+float aligned_left(const Text& text, float min_x, float max_x, float width);
+// Where a label's letters are drawn, in reference units: its lines wrapped at spaces as the
+// renderer wraps them (one that keeps its end: its one line, never wider than its box), the block
+// centred upright in its box and aligned across it, so a label too big for its box reaches out
+// of it. None for a label that is not on a canvas (it is drawn in the world).
+std::optional<UiBox> text_box(const SceneObject& obj, const Text& text, const UiFrame& frame);
+// Whether a label, so drawn, stays inside its box.
 bool text_fits(const SceneObject& obj, const Text& text, const UiFrame& frame);
 
 // Why an object is not wholly usable on screen: off the screen, under the top banner, too small

@@ -58,13 +58,14 @@ TEST(ScenarioNumbers, OutOfRangeOrMalformedNumbersAreRefusedBeforeTheRun) {
         {"expect event Gym_Purchased -1", "expected \"expect event NAME [COUNT]\""},
         {"expect copies Crate 1.5", "expected \"expect copies TEMPLATE N\""},
         {"look tag:Desk from 0 1e39 0", "expected \"look TARGET from X Y Z\" with a number from -1000000 to 1000000"},
+        {"screen 1071x2379 at 0", "expected \"screen WxH at X\" with a number from 1 to 4, got \"0\""},
     };
     for (const BadNumber& c : cases) {
         std::string error = parse_error(c.line);
         EXPECT_NE(error.find(c.report), std::string::npos) << c.line << "\n  reported: " << error;
     }
     for (const char* good : {"store int Coins -2147483648", "store int Coins 2147483647", "wait 0", "wait 86400",
-                             "wait 0.25", "timescale 0", "timescale 100", "expect copies Crate 0"})
+                             "wait 0.25", "timescale 0", "timescale 100", "expect copies Crate 0", "screen 1071x2379 at 2.6"})
         EXPECT_EQ(parse_error(good), "") << good;
 }
 

@@ -100,7 +100,7 @@ TEST(UserDirs, TheProgramPutsEachFileInItsFolder) {
         return 0;
     };
     const char* plain[] = {"ironhouse", "--log-level", "none"};
-    ASSERT_EQ(run_program(3, plain, window), 0);
+    ASSERT_EQ(run_program(3, plain, {.window = window}), 0);
     EXPECT_EQ(config_seen, dir.path() / "config/ironhouse");
     EXPECT_EQ(cache_seen, dir.path() / "cache/ironhouse");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "config/ironhouse/settings.json"));
@@ -112,7 +112,7 @@ TEST(UserDirs, TheProgramPutsEachFileInItsFolder) {
     auto own = dir.path() / "own";
     std::string own_arg = own.string();
     const char* given[] = {"ironhouse", "--log-level", "none", "--data-dir", own_arg.c_str()};
-    ASSERT_EQ(run_program(5, given, window), 0);
+    ASSERT_EQ(run_program(5, given, {.window = window}), 0);
     EXPECT_EQ(config_seen, own);
     EXPECT_EQ(cache_seen, own / "cache");
     EXPECT_TRUE(std::filesystem::exists(own / "ironhouse.log"));
@@ -154,7 +154,7 @@ TEST(UserDirs, AFolderTheGameCannotHaveIsRefusedBeforeAnythingIsWritten) {
         auto window = [&](const Options&, Engine&, const ScenarioScript*) { return played = true, 0; };
         const char* plain[] = {"ironhouse", "--log-level", "none"};
         testing::internal::CaptureStderr();
-        int status = run_program(3, plain, window);
+        int status = run_program(3, plain, {.window = window});
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 2);
         EXPECT_FALSE(played);

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PortraitRect.h"
 #include "platform/ui/UiLayout.h"
 #include "support/UiRects.h"
 
@@ -201,6 +202,83 @@ TEST(UiLayout, TextWrapsAtSpacesAndMustStayInItsBox) {
     EXPECT_TRUE(text_fits(o, t, f));
     t.text = "";
     EXPECT_TRUE(text_fits(o, t, f));
+}
+
+// An upright screen takes the object's PortraitRect; one marked for phones only where the smaller
+// side is under 600 pixels at 160 dpi, whatever the device's pixel ratio.
+TEST(UiLayout, AnUprightPlacementForPhonesServesOnlyPhonesHeldUpright) {
+    Engine engine;
+    SceneObject& c = engine.create_object("Canvas");
+    engine.add_component<Canvas>(c);
+    SceneObject& o = engine.create_object("Guide", &c);
+    add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {30, 30}, {520, 330});
+    PortraitRect& upright = engine.add_component<PortraitRect>(o);
+    upright.anchor_min = upright.anchor_max = upright.pivot = {0, 0};
+    upright.position = {30, 30};
+    upright.size = {560, 410};
+    struct Case {
+        int w, h;
+        float density;
+        bool phones_only, upright_box;
+    };
+    const Case cases[] = {
+        {412, 915, 1.0f, true, true},   {1071, 2379, 2.6f, true, true}, {1080, 2400, 1.0f, true, false},
+        {768, 1024, 1.0f, true, false}, {915, 412, 1.0f, true, false},  {768, 1024, 1.0f, false, true},
+        {1280, 720, 1.0f, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " at " << k.density << (k.phones_only ? ", phones only" : ""));
+        upright.phone = k.phones_only;
+        EXPECT_FLOAT_EQ(ui_box(o, ui_frame(k.w, k.h, k.density)).size().y, k.upright_box ? 410.0f : 330.0f);
+    }
+}
+
+// Where the letters go, as the renderer draws them: the wrapped block centred upright and aligned
+// across, reaching out of a box too small for it; on a phone at its pixel ratio, the same CSS
+// pixels as at scale 1.
+TEST(UiLayout, TextIsDrawnWhereItsWrappedLinesFall) {
+    Engine engine;
+    SceneObject& c = engine.create_object("Canvas");
+    engine.add_component<Canvas>(c);
+    SceneObject& o = engine.create_object("Label", &c);
+    add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {280, 100});
+    Text& t = engine.add_component<Text>(o);
+    t.size = 36;
+    UiFrame f = ui_frame(1920, 1080);
+    const float line = 36 * line_spacing;
+    const float customers = estimated_text_width("customers", 36);
+    struct Case {
+        const char* text;
+        TextAlign align;
+        float x0, x1, lines;
+    };
+    const Case cases[] = {
+        {"Register customers", TextAlign::Left, 100, 100 + customers, 2},
+        {"Register customers", TextAlign::Right, 380 - customers, 380, 2},
+        {"Register customers", TextAlign::Center, 240 - customers / 2, 240 + customers / 2, 2},
+        {"Register customers at the desk", TextAlign::Left, 100, 100 + estimated_text_width("customers at the", 36), 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        t.text = k.text;
+        t.align = k.align;
+        std::optional<UiBox> drawn = text_box(o, t, f);
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR(drawn->min.x, k.x0, 0.01f);
+        EXPECT_NEAR(drawn->max.x, k.x1, 0.01f);
+        EXPECT_NEAR(drawn->min.y, 100 - k.lines * line / 2, 0.01f);
+        EXPECT_NEAR(drawn->max.y, 100 + k.lines * line / 2, 0.01f);
+    }
+    EXPECT_LT(text_box(o, t, f)->min.y, ui_box(o, f).min.y) << "three lines reach out of the box";
+
+    t.size = 26;  // under a phone's readable 14 CSS pixels at both scales
+    UiFrame css = ui_frame(412, 915), phone = ui_frame(1071, 2379, 2.6f);
+    UiBox a = *text_box(o, t, css), b = *text_box(o, t, phone);
+    EXPECT_NEAR(b.min.y * phone.pixels_per_unit, a.min.y * css.pixels_per_unit * 2.6f, 1.0f);
+    EXPECT_NEAR(b.max.x * phone.pixels_per_unit, a.max.x * css.pixels_per_unit * 2.6f, 1.0f);
+
+    SceneObject& sign = engine.create_object("Sign");  // in the world, not on a canvas
+    EXPECT_FALSE(text_box(sign, engine.add_component<Text>(sign), f));
 }
 
 TEST(UiLayout, OnscreenMeansWhollyVisibleLargeEnoughAndUncovered) {

@@ -22,6 +22,7 @@ void ads_fill(ScenarioRunner& r);
 void ads_watch(ScenarioRunner& r);
 void ads_close(ScenarioRunner& r);
 void screen(ScenarioRunner& r);
+void screen_at(ScenarioRunner& r);
 void menu_new_gym(ScenarioRunner& r);
 void mark(ScenarioRunner& r);
 

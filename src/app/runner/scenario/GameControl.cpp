@@ -65,6 +65,11 @@ void screen(ScenarioRunner& r) {
     r.engine().device().screen_height = size.y;
 }
 
+void screen_at(ScenarioRunner& r) {
+    screen(r);
+    r.engine().device().display_density = static_cast<float>(r.number(3));
+}
+
 // As the window does once the player confirms: the scene loads at the next frame.
 void menu_new_gym(ScenarioRunner& r) { NewGym::start(r.engine()); }
 

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/prefs/Store.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Markup.h"
 #include "platform/ui/UiLayout.h"
 
 namespace ih::scenario {
@@ -50,8 +51,19 @@ void print_events(ScenarioRunner& r) {
     for (std::size_t i = r.event_mark(); i < events.size(); ++i) r.out() << one_line(events[i].name) << '\n';
 }
 
-// Each value the target names, an object as its path, tag and active flag, and a UI element
-// with its box on screen in pixels, for window tests that tap it.
+namespace {
+
+void print_pixels(std::ostream& out, const char* what, const UiBox& box, const UiFrame& frame) {
+    glm::vec2 lo = box.min * frame.pixels_per_unit, hi = box.max * frame.pixels_per_unit;
+    out << '\t' << what << ' ' << std::lround(lo.x) << ',' << std::lround(lo.y) << " to " << std::lround(hi.x) << ','
+        << std::lround(hi.y);
+}
+
+}  // namespace
+
+// Each value the target names, an object as its path, tag and active flag; a UI element with its
+// box on screen in pixels, for window tests that tap it, and a label with where its letters are
+// drawn (its wrapped lines), for tests that look for text running into other text.
 void print_target(ScenarioRunner& r) {
     FieldValues values = r.resolve(r.arg(1));
     for (std::size_t i = 0; i < values.values.size(); ++i) {
@@ -61,13 +73,10 @@ void print_target(ScenarioRunner& r) {
             continue;
         }
         r.out() << i << '\t' << one_line(o->path()) << '\t' << one_line(o->tag) << '\t' << (o->active_self() ? "on" : "off");
-        if (o->get_component<Rect>()) {
-            UiFrame frame = ui_frame(r.engine());
-            UiBox box = ui_box(*o, frame);
-            glm::vec2 lo = box.min * frame.pixels_per_unit, hi = box.max * frame.pixels_per_unit;
-            r.out() << "\tpixels " << std::lround(lo.x) << ',' << std::lround(lo.y) << " to " << std::lround(hi.x) << ','
-                    << std::lround(hi.y);
-        }
+        UiFrame frame = ui_frame(r.engine());
+        if (o->get_component<Rect>()) print_pixels(r.out(), "pixels", ui_box(*o, frame), frame);
+        if (const Text* text = o->get_component<Text>(); text && text->enabled() && !strip_markup(text->text).empty())
+            if (std::optional<UiBox> drawn = text_box(*o, *text, frame)) print_pixels(r.out(), "text", *drawn, frame);
         r.out() << '\n';
     }
 }

@@ -13,6 +13,7 @@ constexpr NumberForm count{true, 0.0, int_max};
 constexpr NumberForm seconds{false, 0.0, 86400.0};
 constexpr NumberForm scale{false, 0.0, 100.0};
 constexpr NumberForm coordinate{false, -1e6, 1e6};
+constexpr NumberForm density{false, 1.0, 4.0};
 
 }  // namespace
 
@@ -39,6 +40,7 @@ const std::vector<ScenarioCommand>& scenario_commands() {
         {"ads", "watch", ads_watch, "watch the full-screen advertisement on screen to its end"},
         {"ads", "close", ads_close, "close the full-screen advertisement on screen"},
         {"screen", "WxH", screen, "the headless screen size; the look ray and the UI layout follow it"},
+        {"screen", "WxH at X", screen_at, "that size at X pixels per 160 dpi (1 to 4: a phone browser's pixel ratio)", density},
         {"menu", "new-gym", menu_new_gym, "the settings menu's Start a new gym, confirmed: the save cleared, the gym loads"},
         {"mark", "", mark, "log and event expectations look only at what comes after this"},
         {"print", "store", print_store, "print every key in the store"},
@@ -46,7 +48,7 @@ const std::vector<ScenarioCommand>& scenario_commands() {
         {"print", "positions", print_positions, "print where each top-level object stands"},
         {"print", "log", print_log, "print the log lines since the mark"},
         {"print", "events", print_events, "print the analytics events since the mark"},
-        {"print", "TARGET", print_target, "print each value the target names (an object: path, tag, on/off, a UI box in pixels)"},
+        {"print", "TARGET", print_target, "print each value the target names (an object: path, tag, on/off, a UI box and a label's drawn text in pixels)"},
         {"expect", "store KEY VALUE", expect_store, "the store holds VALUE under KEY (unset: 0 or \"\")"},
         {"expect", "active TARGET on|off", expect_active, "the object's own active flag"},
         {"expect", "text TARGET [TEXT]", expect_text, "the object's text label, or the first in its children"},
