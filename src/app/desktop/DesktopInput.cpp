@@ -63,8 +63,8 @@ void DesktopInput::begin_frame(double seconds) {
     bool free_play = mode_ == InputMode::Play || (mode_ == InputMode::Panel && engine_.ui().modal_panels() == 0);
     float top = frame.top_inset * frame.pixels_per_unit;
     if (!free_play) menu_button_ = ScreenBox{glm::vec2(-1e6f), glm::vec2(-1e6f)};
-    else if (touch_mode_) menu_button_ = show_touch_menu_button(size, top, hud_boxes_);
-    else menu_button_ = touch_menu_button(size, top, hud_boxes_);
+    else if (touch_mode_) menu_button_ = show_touch_menu_button(size, top, hud_boxes_, frame.min_button_pixels);
+    else menu_button_ = touch_menu_button(size, top, hud_boxes_, frame.min_button_pixels);
     bool capture = want_capture_ && focused_ && !minimized_ && !touch_mode_ && mode_ == InputMode::Play && !script_;
     if (capture != captured_) {
         platform_.set_relative_mouse(capture);

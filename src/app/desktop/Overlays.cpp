@@ -81,10 +81,11 @@ void draw_notices(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const
     }
 }
 
-ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<ScreenBox>& taken) {
+ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<ScreenBox>& taken, float min_side) {
     float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y), u = unit_of(screen);
-    // A finger's width and more (48 pixels at 160 dpi down to 800x600).
-    glm::vec2 half = glm::vec2(50, 44) * u;
+    // A finger's width and more (48 pixels at 160 dpi down to 800x600); a phone's screen is
+    // finer than that, so there its density sets the least.
+    glm::vec2 half = glm::max(glm::vec2(50, 44) * u, glm::vec2(0.5f * min_side));
     float gap = 12 * u;
     auto at = [&](float x, float cy) { return ScreenBox{glm::vec2(x, cy) - half, glm::vec2(x, cy) + half}; };
     // A phone held upright: under the thumbs, between the joystick's half and USE, whatever
@@ -130,8 +131,8 @@ ScreenBox touch_menu_button(glm::ivec2 screen, float top, const std::vector<Scre
     return at(w * 0.5f, below + half.y);
 }
 
-ScreenBox show_touch_menu_button(glm::ivec2 screen, float top, std::vector<ScreenBox>& hud) {
-    ScreenBox button = touch_menu_button(screen, top, hud);
+ScreenBox show_touch_menu_button(glm::ivec2 screen, float top, std::vector<ScreenBox>& hud, float min_side) {
+    ScreenBox button = touch_menu_button(screen, top, hud, min_side);
     hud.push_back(button);
     return button;
 }

@@ -37,11 +37,13 @@ const char* control_hint(bool touch, bool mouse_captured, bool can_walk);
 // The touch user's menu button. On a portrait screen at the bottom centre, where the thumbs
 // are; otherwise in the top row under the banner (`top` pixels tall), at the middle of the
 // screen, or where the HUD's pieces (`taken`) fill the middle, in the middle of the free stretch
-// of that row nearest to it; below them when the row has no room.
-ScreenBox touch_menu_button(glm::ivec2 screen, float top = 0.0f, const std::vector<ScreenBox>& taken = {});
+// of that row nearest to it; below them when the row has no room. Never less than `min_side`
+// pixels across (a finger's width at the display's density).
+ScreenBox touch_menu_button(glm::ivec2 screen, float top = 0.0f, const std::vector<ScreenBox>& taken = {},
+                            float min_side = 0.0f);
 // The same button once it shows, added to the HUD's boxes (`hud`), so the next-step marker and
 // the world's labels keep off it as they keep off the rest of the HUD.
-ScreenBox show_touch_menu_button(glm::ivec2 screen, float top, std::vector<ScreenBox>& hud);
+ScreenBox show_touch_menu_button(glm::ivec2 screen, float top, std::vector<ScreenBox>& hud, float min_side = 0.0f);
 
 // The pieces of the scene's UI on screen, in pixels, that the client's own controls keep clear
 // of; a panel covering much of the screen does not count (the controls hide under it). Into

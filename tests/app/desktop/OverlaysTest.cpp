@@ -46,6 +46,14 @@ TEST(MenuButton, TakesTheTopRowsFreeStretchNearestTheMiddleOrTheBottomOfAPhone) 
     }
 }
 
+TEST(MenuButton, IsAFingerWideOnAPhonesFineScreen) {
+    // 412 by 915 CSS pixels at 2.6: 88 units would be 34 CSS pixels.
+    ScreenBox b = touch_menu_button({1071, 2379}, 90, {}, 48 * 2.6f);
+    EXPECT_NEAR(b.max.y - b.min.y, 48 * 2.6f, 0.01f);
+    EXPECT_GE(b.max.x - b.min.x, 48 * 2.6f);
+    EXPECT_LT(b.max.y, 2379);
+}
+
 TEST(MenuButton, GoesUnderTheRowWhenItHasNoRoom) {
     std::vector<ScreenBox> row{{{0, 120}, {1920, 300}}};
     ScreenBox b = touch_menu_button({1920, 1080}, 90, row);
