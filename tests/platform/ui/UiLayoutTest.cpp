@@ -179,12 +179,19 @@ TEST_F(Fitting, LettersStayReadableAndBannerCanvasesStartBelowIt) {
     EXPECT_FLOAT_EQ(box("Canvas", big).min.y, 0.0f) << "no banner, no gap";
 }
 
-TEST(UiLayout, TextWrapsAtSpacesAndMustStayInItsBox) {
-    Engine engine;
+// A box hung by its top left corner on a canvas of its own.
+SceneObject& top_left_box(Engine& engine, const char* name, glm::vec2 position, glm::vec2 size) {
     SceneObject& c = engine.create_object("Canvas");
     engine.add_component<Canvas>(c);
-    SceneObject& o = engine.create_object("Label", &c);
-    Rect& r = add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {280, 100});
+    SceneObject& o = engine.create_object(name, &c);
+    add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, position, size);
+    return o;
+}
+
+TEST(UiLayout, TextWrapsAtSpacesAndMustStayInItsBox) {
+    Engine engine;
+    SceneObject& o = top_left_box(engine, "Label", {0, 0}, {280, 100});
+    Rect& r = *o.get_component<Rect>();
     Text& t = engine.add_component<Text>(o);
     t.size = 36;
     UiFrame f = ui_frame(1920, 1080);
@@ -208,10 +215,7 @@ TEST(UiLayout, TextWrapsAtSpacesAndMustStayInItsBox) {
 // side is under 600 pixels at 160 dpi, whatever the device's pixel ratio.
 TEST(UiLayout, AnUprightPlacementForPhonesServesOnlyPhonesHeldUpright) {
     Engine engine;
-    SceneObject& c = engine.create_object("Canvas");
-    engine.add_component<Canvas>(c);
-    SceneObject& o = engine.create_object("Guide", &c);
-    add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {30, 30}, {520, 330});
+    SceneObject& o = top_left_box(engine, "Guide", {30, 30}, {520, 330});
     PortraitRect& upright = engine.add_component<PortraitRect>(o);
     upright.anchor_min = upright.anchor_max = upright.pivot = {0, 0};
     upright.position = {30, 30};
@@ -238,10 +242,7 @@ TEST(UiLayout, AnUprightPlacementForPhonesServesOnlyPhonesHeldUpright) {
 // pixels as at scale 1.
 TEST(UiLayout, TextIsDrawnWhereItsWrappedLinesFall) {
     Engine engine;
-    SceneObject& c = engine.create_object("Canvas");
-    engine.add_component<Canvas>(c);
-    SceneObject& o = engine.create_object("Label", &c);
-    add_rect(engine, o, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {280, 100});
+    SceneObject& o = top_left_box(engine, "Label", {100, 50}, {280, 100});
     Text& t = engine.add_component<Text>(o);
     t.size = 36;
     UiFrame f = ui_frame(1920, 1080);
