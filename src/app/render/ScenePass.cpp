@@ -15,28 +15,36 @@ namespace ih {
 namespace {
 
 const char* sky_vertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+out vec3 v_dir;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    // The near and far planes' points under a place on the screen move with it in a straight
+    // line, so the ray between them is worked out at the corners only.
+    vec4 a = u_inverse_view_proj * vec4(p, -1.0, 1.0);
+    vec4 b = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    v_dir = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: behind everything drawn
 }
 )";
 
 const char* sky_fragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
+in vec3 v_dir;
 uniform vec3 u_sun_dir;
 out vec4 frag;
 void main() {
-    vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
-    vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(v_dir);
     float up = dir.y;
     vec3 zenith = vec3(0.30, 0.52, 0.84);
     vec3 horizon = vec3(0.80, 0.87, 0.94);
     vec3 ground = vec3(0.52, 0.53, 0.55);
+#if PLAIN
+    // Square roots for the powers: the same gradient within a shade, far cheaper on a CPU.
+    float t = sqrt(abs(up));
+    vec3 color = mix(horizon, up >= 0.0 ? zenith : ground, t);
+#else
     vec3 color = up >= 0.0 ? mix(horizon, zenith, pow(up, 0.55)) : mix(horizon, ground, pow(-up, 0.4));
+#endif
 #if !PLAIN
     float sun = max(dot(dir, u_sun_dir), 0.0);
     color += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.18);
