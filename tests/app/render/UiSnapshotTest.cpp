@@ -43,11 +43,14 @@ struct UiSnapshotTest : ::testing::Test {
     UiSnapshot snapshot;
 };
 
-void panel(ImDrawList& l) {
-    l.AddRectFilled({20, 20}, {360, 240}, IM_COL32(30, 40, 60, 220), 12.0f);
+// The task guide's panel, `left` from the window's edge, in `colour`, its second line `line`.
+void panel_of(ImDrawList& l, float left, ImU32 colour, const char* line) {
+    l.AddRectFilled({left, 20}, {left + 340, 240}, colour, 12.0f);
     l.AddText({36, 36}, IM_COL32_WHITE, "TASKS");
-    l.AddText({36, 70}, IM_COL32_WHITE, "Buy a machine");
+    l.AddText({36, 70}, IM_COL32_WHITE, line);
 }
+
+void panel(ImDrawList& l) { panel_of(l, 20, IM_COL32(30, 40, 60, 220), "Buy a machine"); }
 
 TEST_F(UiSnapshotTest, AnyChangeInWhatIsDrawnRedrawsAndNothingElseDoes) {
     struct Case {
@@ -59,21 +62,10 @@ TEST_F(UiSnapshotTest, AnyChangeInWhatIsDrawnRedrawsAndNothingElseDoes) {
     const Case cases[] = {
         {"the same panel again", panel, {720, 1280}, true},
         {"a label's text", [](ImDrawList& l) { panel(l); l.AddText({36, 100}, IM_COL32_WHITE, "15000"); }, {720, 1280}, false},
-        {"one letter", [](ImDrawList& l) {
-             l.AddRectFilled({20, 20}, {360, 240}, IM_COL32(30, 40, 60, 220), 12.0f);
-             l.AddText({36, 36}, IM_COL32_WHITE, "TASKS");
-             l.AddText({36, 70}, IM_COL32_WHITE, "Buy a machinf");
-         }, {720, 1280}, false},
-        {"a box a pixel over", [](ImDrawList& l) {
-             l.AddRectFilled({21, 20}, {361, 240}, IM_COL32(30, 40, 60, 220), 12.0f);
-             l.AddText({36, 36}, IM_COL32_WHITE, "TASKS");
-             l.AddText({36, 70}, IM_COL32_WHITE, "Buy a machine");
-         }, {720, 1280}, false},
-        {"a colour", [](ImDrawList& l) {
-             l.AddRectFilled({20, 20}, {360, 240}, IM_COL32(30, 40, 61, 220), 12.0f);
-             l.AddText({36, 36}, IM_COL32_WHITE, "TASKS");
-             l.AddText({36, 70}, IM_COL32_WHITE, "Buy a machine");
-         }, {720, 1280}, false},
+        {"one letter", [](ImDrawList& l) { panel_of(l, 20, IM_COL32(30, 40, 60, 220), "Buy a machinf"); }, {720, 1280}, false},
+        {"a box a pixel over", [](ImDrawList& l) { panel_of(l, 21, IM_COL32(30, 40, 60, 220), "Buy a machine"); }, {720, 1280},
+         false},
+        {"a colour", [](ImDrawList& l) { panel_of(l, 20, IM_COL32(30, 40, 61, 220), "Buy a machine"); }, {720, 1280}, false},
         {"a picture's texture", [](ImDrawList& l) {
              panel(l);
              l.AddImage(reinterpret_cast<ImTextureID>(intptr_t{9}), {40, 120}, {100, 160});
