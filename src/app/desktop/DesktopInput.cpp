@@ -49,6 +49,7 @@ void DesktopInput::begin_frame(double seconds) {
     device.screen_height = size.y;
     device.refresh_rate = window.refresh_rate();
     device.display_density = window.display_density();
+    menu_.set_density(device.display_density);
 
     mode_ = decide_mode();
     // A panel, the keyboard or an advertisement freed the cursor: it stays free until the

@@ -31,18 +31,24 @@ const char* const confirm_lines[] = {"Everything in this gym is lost: its name,"
 
 struct Layout {
     float scale;
-    glm::vec2 origin;  // panel top-left in pixels
+    glm::vec2 origin;      // panel top-left in pixels
+    float button_h = 96;   // in units: a finger's width on this display
     glm::vec2 px(float x, float y) const { return origin + glm::vec2(x, y) * scale; }
+    float height() const { return confirm_h - 96 + button_h; }
 };
 
-Layout confirm_layout(glm::ivec2 screen) {
-    float scale = std::min(screen.y / 1080.0f, screen.x / (confirm_w + 80.0f));
-    return {scale, (glm::vec2(screen) - glm::vec2(confirm_w, confirm_h) * scale) * 0.5f};
+Layout confirm_layout(glm::ivec2 screen, float density) {
+    Layout l;
+    l.scale = std::min(screen.y / 1080.0f, screen.x / (confirm_w + 80.0f));
+    l.button_h = std::max(l.button_h, touch_target_pixels * std::max(1.0f, density) / l.scale);
+    l.origin = (glm::vec2(screen) - glm::vec2(confirm_w, l.height()) * l.scale) * 0.5f;
+    return l;
 }
 
 UiBox confirm_box(const Layout& l, bool start_over) {
     float x = start_over ? confirm_w * 0.5f + 20.0f : 60.0f;
-    return {l.px(x, confirm_h - 150), l.px(x + confirm_w * 0.5f - 80.0f, confirm_h - 54)};
+    float bottom = l.height() - 54;
+    return {l.px(x, bottom - l.button_h), l.px(x + confirm_w * 0.5f - 80.0f, bottom)};
 }
 
 bool is_toggle(SettingRow row) {
@@ -108,14 +114,14 @@ std::optional<SettingsMenu::Hit> SettingsMenu::hit(glm::vec2 pixel, glm::ivec2 s
 }
 
 std::optional<bool> SettingsMenu::confirm_hit(glm::vec2 pixel, glm::ivec2 screen) const {
-    Layout l = confirm_layout(screen);
+    Layout l = confirm_layout(screen, density_);
     for (bool start_over : {false, true})
         if (confirm_box(l, start_over).contains(pixel)) return start_over;
     return std::nullopt;
 }
 
-std::vector<SettingsMenu::Piece> SettingsMenu::confirm_pieces(glm::ivec2 screen) {
-    Layout l = confirm_layout(screen);
+std::vector<SettingsMenu::Piece> SettingsMenu::confirm_pieces(glm::ivec2 screen, float density) {
+    Layout l = confirm_layout(screen, density);
     const float text = 40 * l.scale;
     std::vector<Piece> out;
     out.push_back({l.px(0, 40), l.px(confirm_w, 120), "Start a new gym?", 60 * l.scale, false});
@@ -136,15 +142,9 @@ std::vector<SettingsMenu::Piece> SettingsMenu::pieces(glm::ivec2 screen, const S
     const float text = l.text_pixels();
     std::vector<Piece> out;
     auto add = [&](const UiBox& b, std::string words, float pixels, bool button) { out.push_back({b.min, b.max, std::move(words), pixels, button}); };
-    UiBox title = l.title();
-    if (l.scrolls()) {
+    if (l.scrolls())
         for (int d : {-1, +1}) add(l.scroll_arrow(d), d < 0 ? up_arrow : down_arrow, text, true);
-        // The title stays centred, clear of the arrows at its right.
-        float centre = (title.min.x + title.max.x) * 0.5f;
-        title.max.x = l.scroll_arrow(-1).min.x;
-        title.min.x = 2 * centre - title.max.x;
-    }
-    add(title, "Settings", l.title_pixels(), false);
+    add(l.title(), "Settings", l.title_pixels(), false);
     for (int i = l.first(); i < l.first() + l.in_view(); ++i) {
         SettingRow row = rows_[static_cast<std::size_t>(i)];
         add(l.label(i), setting_label(row), text, false);
@@ -262,7 +262,7 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
         if (selected || lit_row) list.AddRectFilled(iv(box.min), iv(box.max), IM_COL32(255, 255, 255, selected ? 26 : 16), 14 * k);
         UiBox label = l.label(i);
         UiBox value = l.value(i);
-        float mid = (value.min.y + value.max.y) * 0.5f;
+        float mid = l.stacked() ? (label.min.y + label.max.y) * 0.5f : (value.min.y + value.max.y) * 0.5f;
         list.AddText(font, text, ImVec2(label.min.x, std::round(mid - text * 0.6f)), IM_COL32(225, 230, 240, 255), setting_label(row).c_str());
         if (is_toggle(row)) {
             bool on = s.*setting_entry(row)->toggle;
@@ -290,9 +290,9 @@ void SettingsMenu::draw(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen,
 }
 
 void SettingsMenu::draw_confirm(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, std::optional<glm::vec2> hover) const {
-    Layout l = confirm_layout(screen);
-    list.AddRectFilled(iv(l.px(0, 0)), iv(l.px(confirm_w, confirm_h)), IM_COL32(24, 30, 42, 248), 28 * l.scale);
-    list.AddRect(iv(l.px(0, 0)), iv(l.px(confirm_w, confirm_h)), IM_COL32(255, 255, 255, 40), 28 * l.scale, 0, 2.0f);
+    Layout l = confirm_layout(screen, density_);
+    list.AddRectFilled(iv(l.px(0, 0)), iv(l.px(confirm_w, l.height())), IM_COL32(24, 30, 42, 248), 28 * l.scale);
+    list.AddRect(iv(l.px(0, 0)), iv(l.px(confirm_w, l.height())), IM_COL32(255, 255, 255, 40), 28 * l.scale, 0, 2.0f);
     float text = 40 * l.scale;
     ImFont* font = fonts.pick(text);
     centred_text(list, fonts.pick(60 * l.scale), 60 * l.scale, l.px(confirm_w * 0.5f, 80), IM_COL32(255, 255, 255, 255),

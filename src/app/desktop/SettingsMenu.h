@@ -29,6 +29,8 @@ public:
     // `phone`: the page in a phone's browser or a touch screen held upright, where the settings
     // of a desktop window (full screen) mean nothing and are left out.
     void set_open(bool open, bool phone = false);
+    // The display's pixels per 160 dpi: every button stays a finger's width on it.
+    void set_density(float density) { density_ = density; }
     // Showing the question "Start a new gym?" instead of the settings.
     bool confirming() const { return confirming_; }
     // Back from the question to the settings (Esc while it shows).
@@ -66,10 +68,10 @@ public:
         bool button = false;
     };
     std::vector<Piece> pieces(glm::ivec2 screen, const Settings& s) const;
-    static std::vector<Piece> confirm_pieces(glm::ivec2 screen);
+    static std::vector<Piece> confirm_pieces(glm::ivec2 screen, float density = 1.0f);
 
 private:
-    SettingsMenuLayout layout(glm::ivec2 screen) const { return {screen, static_cast<int>(rows_.size()), first_}; }
+    SettingsMenuLayout layout(glm::ivec2 screen) const { return {screen, static_cast<int>(rows_.size()), first_, density_}; }
     // Where the keys stop, top to bottom: the rows, then Start a new gym, Resume and Quit.
     std::vector<SettingRow> stops() const;
     void select(SettingRow row, glm::ivec2 screen);
@@ -85,6 +87,7 @@ private:
     bool confirming_ = false;
     bool confirm_yes_ = false;  // the question's selected button
     std::string auto_quality_;
+    float density_ = 1.0f;
 };
 
 }  // namespace ih

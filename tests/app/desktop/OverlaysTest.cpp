@@ -86,8 +86,9 @@ TEST(ControlHint, SpeaksOfTheDevicesThePlayerHolds) {
         ASSERT_NE(hint, nullptr);
         std::string text = hint;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
-        if (c.touch)
+        if (c.touch) {
             for (const std::string& w : desktop_words) EXPECT_EQ(text.find(w), std::string::npos) << w << " in " << text;
+        }
     }
 }
 

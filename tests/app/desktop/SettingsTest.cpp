@@ -147,8 +147,9 @@ TEST(SettingsMenu, RowsStepWithinTheirLimitsAndChoicesCycle) {
     EXPECT_TRUE(s.invert_look);
 }
 
-// Each label and button on screen, readable, a finger's width and apart from the others.
-void check_pieces(const std::string& shape, glm::ivec2 screen, const std::vector<SettingsMenu::Piece>& pieces) {
+// Each label and button on screen, readable, a finger's width on a display of `density` and apart
+// from the others.
+void check_pieces(const std::string& shape, glm::ivec2 screen, float density, const std::vector<SettingsMenu::Piece>& pieces) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& p = pieces[i];
         SCOPED_TRACE(shape + " \"" + p.text + "\"");
@@ -156,11 +157,11 @@ void check_pieces(const std::string& shape, glm::ivec2 screen, const std::vector
         EXPECT_GE(p.min.y, 0.0f);
         EXPECT_LE(p.max.x, static_cast<float>(screen.x));
         EXPECT_LE(p.max.y, static_cast<float>(screen.y));
-        EXPECT_GE(p.text_pixels, readable_text_pixels);
+        EXPECT_GE(p.text_pixels, readable_text_pixels * density);
         EXPECT_LE(estimated_text_width(p.text, p.text_pixels), p.max.x - p.min.x);
         EXPECT_LE(p.text_pixels, p.max.y - p.min.y);
         if (p.button) {
-            EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), touch_target_pixels);
+            EXPECT_GE(std::min(p.max.x - p.min.x, p.max.y - p.min.y), touch_target_pixels * density - 0.01f);
         }
         for (std::size_t j = i + 1; j < pieces.size(); ++j) {
             UiBox a{p.min, p.max}, b{pieces[j].min, pieces[j].max};
@@ -173,6 +174,27 @@ glm::ivec2 size_of(const char* shape) {
     glm::ivec2 screen;
     EXPECT_EQ(std::sscanf(shape, "%dx%d", &screen.x, &screen.y), 2);
     return screen;
+}
+
+// Every screen shape at a desktop monitor's density, and those a phone's dense display can have
+// (at least 320 by 480 device-independent pixels), with the page in a phone's browser held either way.
+struct Display {
+    std::string name;
+    glm::ivec2 screen;
+    float density;
+};
+std::vector<Display> displays() {
+    constexpr float phone = 2.6f;
+    std::vector<Display> out;
+    for (const char* shape : test::screen_shapes) out.push_back({shape, size_of(shape), 1.0f});
+    for (const char* shape : test::screen_shapes) {
+        glm::vec2 dp = glm::vec2(size_of(shape)) / phone;
+        if (std::min(dp.x, dp.y) >= 320.0f && std::max(dp.x, dp.y) >= 480.0f)
+            out.push_back({std::string(shape) + " at 2.6", size_of(shape), phone});
+    }
+    out.push_back({"1071x2379 at 2.6", {1071, 2379}, phone});
+    out.push_back({"2379x1071 at 2.6", {2379, 1071}, phone});
+    return out;
 }
 
 // The centre of the button or label that reads `text`, scrolling the list until it shows.
@@ -188,33 +210,35 @@ std::optional<glm::vec2> find_on(SettingsMenu& menu, glm::ivec2 screen, const Se
 TEST(SettingsMenu, EveryLabelAndButtonFitsEveryScreen) {
     Settings s;
     s.frame_rate_cap = FrameRateCap::Display;  // the longest value
-    for (const char* shape : test::screen_shapes) {
-        glm::ivec2 screen = size_of(shape);
+    for (const Display& d : displays()) {
+        glm::ivec2 screen = d.screen;
         for (bool phone : {false, true}) {
             SettingsMenu menu;
+            menu.set_density(d.density);
             menu.set_open(true, phone);
             // Every scroll position, where the list is too long for the screen.
             for (std::size_t down = 0; down < menu.rows().size(); ++down) {
                 auto pieces = menu.pieces(screen, s);
                 ASSERT_GT(pieces.size(), 9u);
-                check_pieces(std::string(shape) + " scrolled " + std::to_string(down), screen, pieces);
+                check_pieces(d.name + " scrolled " + std::to_string(down), screen, d.density, pieces);
                 menu.scroll(1, screen);
             }
         }
         // The question before a new gym.
-        auto question = SettingsMenu::confirm_pieces(screen);
+        auto question = SettingsMenu::confirm_pieces(screen, d.density);
         ASSERT_EQ(question.size(), 6u);
-        check_pieces(shape, screen, question);
+        check_pieces(d.name, screen, d.density, question);
     }
 }
 
-// Every row answers a click on its own setting at every screen shape, the phone's shorter list too.
+// Every row answers a click on its own setting on every display, the phone's shorter list too.
 TEST(SettingsMenu, ClicksLandOnTheirOwnRowsOnEveryScreen) {
-    for (const char* shape : test::screen_shapes) {
-        glm::ivec2 screen = size_of(shape);
+    for (const Display& d : displays()) {
+        glm::ivec2 screen = d.screen;
         for (bool phone : {false, true}) {
-            SCOPED_TRACE(std::string(shape) + (phone ? " phone" : " desktop"));
+            SCOPED_TRACE(d.name + (phone ? " phone" : " desktop"));
             SettingsMenu menu;
+            menu.set_density(d.density);
             menu.set_open(true, phone);
             for (SettingRow row : menu.rows()) {
                 std::optional<glm::vec2> at = find_on(menu, screen, Settings{}, setting_label(row));
