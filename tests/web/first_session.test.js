@@ -8,6 +8,7 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
+const zlib = require("node:zlib");
 const path = require("node:path");
 const b = require("./browser.js");
 
@@ -36,7 +37,7 @@ test.before(async () => {
     for (const p of GYM_BUTTONS) script += `print path:${p}\n`;
     KEY_ROWS.forEach((row, r) => { for (const c of row) script += `print path:${keyPath(r, c)}\n`; });
     const r = await b.headless(context, session.base, script, "/layout");
-    at = new Map([...b.boxes(r.lines)].map(([p, x]) => [p, { x: (x.x0 + x.x1) / 2 / SCALE, y: (x.y0 + x.y1) / 2 / SCALE }]));
+    at = new Map([...b.boxes(r.lines)].map(([p, x]) => [p, { x: (x.x0 + x.x1) / 2 / SCALE, y: (x.y0 + x.y1) / 2 / SCALE, h: (x.y1 - x.y0) / SCALE }]));
     assert.ok(at.has("Consent/PPPanel/AcceptButton") && at.has("PlayerControls/ActionButton"), r.lines.join("\n"));
   } finally { await context.close(); }
 }, { timeout: 180000 });
@@ -52,6 +53,30 @@ function key(c) {
   if (c === " ") return button("Keyboard/Keys/BottomRow/Space");
   const r = KEY_ROWS.findIndex((row) => row.includes(c));
   return button(keyPath(r, c));
+}
+
+// The pixels of a small PNG (Chromium's screenshot): 8-bit RGB or RGBA, any row filter.
+function pngPixels(png) {
+  let width = 0, height = 0, channels = 4;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), kind = png.toString("ascii", at + 4, at + 8), body = png.subarray(at + 8, at + 8 + length);
+    if (kind === "IHDR") { width = body.readUInt32BE(0); height = body.readUInt32BE(4); channels = body[9] === 6 ? 4 : 3; }
+    if (kind === "IDAT") data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data)), stride = width * channels, out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? out[y * stride + i - channels] : 0, up = y ? out[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y ? out[(y - 1) * stride + i - channels] : 0;
+      const guess = a + up - c, pa = Math.abs(guess - a), pb = Math.abs(guess - up), pc = Math.abs(guess - c);
+      const predicted = [0, a, up, (a + up) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? up : c][filter];
+      out[y * stride + i] = (raw[y * (stride + 1) + 1 + i] + predicted) & 255;
+    }
+  }
+  return { width, height, channels, out };
 }
 
 const wrap = (d) => { d %= 360; return d > 180 ? d - 360 : d < -180 ? d + 360 : d; };
@@ -159,6 +184,16 @@ class Thumbs {
     await b.frames(this.page, 3);
   }
 
+  // Whether the USE button shows: the colour of its face below its letters, orange or not.
+  async useShown() {
+    await b.frames(this.page, 3);
+    const use = button("PlayerControls/ActionButton");
+    const png = await this.page.screenshot({ clip: { x: use.x - 2, y: use.y + use.h * 0.3, width: 4, height: 2 } });
+    const { out, channels } = pngPixels(Buffer.from(png));
+    const [r, g, bl] = [0, 1, 2].map((k) => { let sum = 0, n = 0; for (let i = k; i < out.length; i += channels, ++n) sum += out[i]; return sum / n; });
+    return r > 200 && bl < 110 && r - bl > 100 && g > 120;
+  }
+
   async shot(name) {
     if (!SHOTS) return;
     fs.mkdirSync(SHOTS, { recursive: true });
@@ -213,16 +248,25 @@ test("a first session by touch: consent, the purchase, the name, a box into a bi
     await p.walkTo(0, 1);
     await p.aimAt({ x: 2, y: 0.3, z: 3 }, "Box1");
     await p.shot("7-box");
+    assert.ok(await p.useShown(), "no USE button at the box");
     await p.tap(button("PlayerControls/ActionButton"));
     await p.wait(0.4);
-    // Round the bag in the middle of the floor.
+    // Round the bag in the middle of the floor, to the bin. The count of garbage cleared is not
+    // saved (it lives in the gym until all is clear): what shows is the USE button, which a
+    // held box keeps away from the other boxes until it is thrown.
     await p.walkTo(7, 4);
     await p.walkTo(10.2, 12.4);
+    const nextBox = { x: 3.5, y: 0.3, z: 14 };
+    await p.aimAt(nextBox, "Box3");
+    assert.ok(!(await p.useShown()), "USE is offered at another box while one is held");
     await p.aimAt({ x: 10.8, y: 0.6, z: 14 }, "BinRight");
     await p.shot("8-bin");
     await p.tap(button("PlayerControls/ActionButton"));
     await p.wait(1);
     await p.shot("9-thrown");
+    await p.aimAt(nextBox, "Box3");
+    assert.ok(await p.useShown(), "the hands are still full after the throw");
+    await p.shot("10-next-box");
   } finally { await context.close(); }
 });
 
