@@ -27,7 +27,7 @@ let at; // the middles of the buttons, CSS pixels, by path
 const KEY_ROWS = ["QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"];
 const keyPath = (row, c) => `Keyboard/Keys/capitalAlphaRow${row + 1}/Key${c}Cap`;
 const GYM_BUTTONS = ["PlayerControls/ActionButton", "Keyboard/Keys/BottomRow/Space", "Keyboard/Keys/BottomRow/Submit",
-  "Keyboard/Keys/BottomRow/Enter"];
+  "Keyboard/Keys/BottomRow/Enter", "Panels/Offer/RewardPanel/NoThanks"];
 
 test.before(async () => {
   session = await b.start();
@@ -104,13 +104,28 @@ class Thumbs {
     });
   }
   clock() { return this.page.evaluate(() => window.touchClock.t); }
+  async waitUntil(t) {
+    await b.within(120000, `the game's clock at ${t} s`,
+      this.page.waitForFunction((u) => window.touchClock.t >= u, { timeout: 0, polling: "raf" }, t));
+  }
   async wait(gameSeconds) {
-    const until = (await this.clock()) + gameSeconds;
-    await b.within(120000, `${gameSeconds} s of game time`,
-      this.page.waitForFunction((u) => window.touchClock.t >= u, { timeout: 0, polling: "raf" }, until));
+    await this.offerCleared(gameSeconds);
+    await this.waitUntil((await this.clock()) + gameSeconds);
+  }
+
+  // The gym's free-coins offer comes up a minute into the gym and holds the game until it is
+  // answered: the player says no to it before anything that would run into it.
+  gymLoaded(clock) { this.offerAt = clock + 60; }
+  async offerCleared(seconds) {
+    if (this.offerAt === undefined || (await this.clock()) + seconds < this.offerAt - 1) return;
+    // A little past it, on the safe side of the clocks' frame or two apart.
+    await this.waitUntil(this.offerAt + 1);
+    this.offerAt = undefined;
+    await this.tap(button("Panels/Offer/RewardPanel/NoThanks"));
   }
 
   async tap(p) {
+    await this.offerCleared(0.5);
     await this.page.touchscreen.tap(p.x, p.y);
     await b.frames(this.page, 3);
   }
@@ -118,6 +133,7 @@ class Thumbs {
   // One drag on the look pad per stretch of at most 120 CSS pixels each way, in steps of 20,
   // starting where no button lies; a short one first goes out and back, so it is never a tap.
   async turn(yaw, pitch) {
+    await this.offerCleared(1);
     let dx = Math.round(yaw / DEGREES_PER_CSS_PIXEL), dy = Math.round(-pitch / DEGREES_PER_CSS_PIXEL);
     while (dx !== 0 || dy !== 0) {
       const px = Math.max(-120, Math.min(120, dx)), py = Math.max(-120, Math.min(120, dy));
@@ -170,6 +186,7 @@ class Thumbs {
     const dx = x - this.pose.x, dz = z - this.pose.z, distance = Math.hypot(dx, dz);
     if (distance < 0.01) return;
     await this.turn(wrap(degrees(Math.atan2(dx, dz)) - this.pose.yaw), -this.pose.pitch);
+    await this.offerCleared(distance / WALK_SPEED + 0.5);
     const stick = { x: 90, y: 715 };
     const finger = await this.page.touchscreen.touchStart(stick.x, stick.y);
     await finger.move(stick.x, stick.y - 110);
@@ -220,6 +237,7 @@ test("a first session by touch: consent, the purchase, the name, a box into a bi
     await p.shot("1-consent");
     await p.tap(button("Consent/PPPanel/AcceptButton"));
     await b.line(tab, RAY, 60000);
+    p.gymLoaded(await p.clock());
     await p.wait(1);
     await b.savedStoreHolds(context, session.base, ["PPAccepted 1"]);
     await p.shot("2-gym");
