@@ -112,11 +112,13 @@ public:
     // Survives scene loads with its state; runs no hooks again. Applies to the object's root.
     void keep_across_loads(SceneObject& obj);
 
-    // Objects whose watched transforms changed since the last take (Transform::watch), each
-    // once; `into` is emptied first and keeps its room, so taking allocates nothing.
-    void take_moved(std::vector<ObjectRef>& into);
+    // Watched transforms that changed since the last take (Transform::watch), each once; `into`
+    // is emptied first and keeps its room, so taking allocates nothing. An object that goes
+    // takes its transform off the list.
+    void take_moved(std::vector<Transform*>& into);
     bool anything_moved() const { return !moved_.empty(); }
-    void list_moved(SceneObject& obj) { moved_.push_back(obj.ref()); }
+    void list_moved(Transform& t) { moved_.push_back(&t); }
+    void unlist_moved(Transform& t) { std::erase(moved_, &t); }
 
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     const std::vector<std::unique_ptr<SceneObject>>& templates() const { return templates_; }
@@ -241,7 +243,7 @@ private:
     std::vector<ComponentRef> to_start_;
     std::vector<ComponentRef> start_batch_;
     std::vector<ObjectRef> to_remove_;
-    std::vector<ObjectRef> moved_;
+    std::vector<Transform*> moved_;
     struct TimedRemoval {
         ObjectRef object;
         double due;

@@ -178,11 +178,10 @@ void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_wor
     update_hooked_tree(obj);
 }
 
-void Engine::take_moved(std::vector<ObjectRef>& into) {
+void Engine::take_moved(std::vector<Transform*>& into) {
     into.clear();
     into.swap(moved_);
-    for (ObjectRef& ref : into)
-        if (SceneObject* obj = ref.get()) obj->transform_.listed_ = false;
+    for (Transform* t : into) t->listed_ = false;
 }
 
 void Engine::keep_across_loads(SceneObject& obj) {

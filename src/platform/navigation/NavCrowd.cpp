@@ -283,8 +283,16 @@ glm::vec3 NavCrowd::velocity(AgentId id) const {
 }
 
 NavCrowd::Motion NavCrowd::motion(AgentId id) const {
-    const Impl::Agent* a = impl_->find(id);
+    int hint = -1;
+    return motion(id, hint);
+}
+
+NavCrowd::Motion NavCrowd::motion(AgentId id, int& hint) const {
+    const auto at = static_cast<std::size_t>(hint);
+    const Impl::Agent* a = hint >= 0 && at < impl_->by_slot.size() && impl_->by_slot[at].id == id ? &impl_->by_slot[at]
+                                                                                                 : impl_->find(id);
     if (!a) return {};
+    hint = a->slot;
     const dtCrowdAgent& ag = impl_->detour(*a);
     return {from_dt(ag.npos), from_dt(ag.vel)};
 }

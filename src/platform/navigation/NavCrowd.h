@@ -52,12 +52,14 @@ public:
 
     glm::vec3 position(AgentId id) const;  // (0,0,0) for an unknown id
     glm::vec3 velocity(AgentId id) const;
-    // Both at once, for a caller that reads every agent each step.
+    // Both at once, for a caller that reads every agent each step; `hint` keeps where the agent
+    // was found, so while it stays there the next call needs no look-up.
     struct Motion {
         glm::vec3 position{0.0f};
         glm::vec3 velocity{0.0f};
     };
     Motion motion(AgentId id) const;
+    Motion motion(AgentId id, int& hint) const;
     // From set_destination until it arrives (within 0.2 m), is stopped, or gives up where
     // others crowd its destination (no headway for 1.5 s with 2 m or less left to walk).
     bool walking(AgentId id) const;

@@ -102,7 +102,7 @@ void NavigationSystem::physics_step(double dt) {
         NavAgent* a = ref.get();
         if (!a || a->id_ == no_agent) continue;
         Transform& t = a->object().transform();
-        const NavCrowd::Motion m = crowd_->motion(a->id_);
+        const NavCrowd::Motion m = crowd_->motion(a->id_, a->slot_hint_);
         t.set_position(m.position);
         glm::vec3 v = m.velocity;
         v.y = 0.0f;

@@ -31,7 +31,9 @@ public:
 private:
     friend class PhysicsSystem;
     ColliderId id_ = no_collider;
-    BoxDesc applied_;  // as last handed to the collision world
+    CollisionWorld::Box* box_ = nullptr;  // the world's, while id_ names one
+    BoxCollider* next_on_object_ = nullptr;
+    BoxDesc applied_;                     // as last handed to the collision world
 };
 
 }  // namespace ih

@@ -31,7 +31,9 @@ void check_layer(int layer) {
 
 using Pair = std::pair<ColliderId, ColliderId>;  // trigger, other
 
-struct Collider {
+}  // namespace
+
+struct CollisionWorld::Box {
     ColliderId id = no_collider;
     BoxDesc desc;
     Pose pose;
@@ -47,6 +49,10 @@ struct Collider {
     bool moving = false;
     std::size_t moving_at = 0;  // its place in that list
 };
+
+namespace {
+
+using Collider = CollisionWorld::Box;
 
 bool same_pose(const Pose& a, const Pose& b) {
     return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
@@ -339,9 +345,15 @@ void CollisionWorld::remove(ColliderId id) {
     impl_->colliders.erase(it);
 }
 
+CollisionWorld::Box* CollisionWorld::find(ColliderId id) const { return impl_->find(id); }
+
 void CollisionWorld::set_pose(ColliderId id, const Pose& pose) {
-    Collider* c = impl_->find(id);
-    if (!c || same_pose(c->pose, pose)) return;
+    if (Collider* c = impl_->find(id)) set_pose(*c, pose);
+}
+
+void CollisionWorld::set_pose(Box& box, const Pose& pose) {
+    Collider* c = &box;
+    if (same_pose(c->pose, pose)) return;
     if (!c->moving) {
         // Its first move: from now on it is one of the moving boxes.
         impl_->unlink(*c);

@@ -58,6 +58,11 @@ public:
     // A trigger contact the collider had is reported as a leave by the next update_triggers().
     void remove(ColliderId id);
     void set_pose(ColliderId id, const Pose& pose);
+    // The box behind an id (null for one this world doesn't hold), for a caller that moves the
+    // same box every step and so hands it over without the id's look-up; good until removed.
+    struct Box;
+    Box* find(ColliderId id) const;
+    void set_pose(Box& box, const Pose& pose);
     // Replaces the whole description, enabled flag included. Throws like add_box.
     void set_desc(ColliderId id, const BoxDesc& desc);
     // Disabling while inside a trigger gives a leave on the next update_triggers().

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/visual/Camera.h"
@@ -27,8 +28,6 @@ bool same(const BoxDesc& a, const BoxDesc& b) {
 
 PhysicsSystem& physics(Engine& engine) { return *engine.system<PhysicsSystem>(); }
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), box_type_(engine.types().find<BoxCollider>()) {}
-
 void BoxCollider::on_activate() {
     PhysicsSystem& p = physics(engine());
     if (id_ == no_collider) p.add(*this);
@@ -49,8 +48,11 @@ BoxCollider* PhysicsSystem::find(ColliderId id) {
 void PhysicsSystem::add(BoxCollider& c) {
     c.applied_ = desc_of(c);
     c.id_ = world_.add_box(c.applied_, pose_of(c.object()));
+    c.box_ = world_.find(c.id_);
     colliders_[c.id_] = c.ref_as<BoxCollider>();
-    c.object().transform().watch(1);
+    Transform& t = c.object().transform();
+    t.watch(1);
+    c.next_on_object_ = std::exchange(t.colliders, &c);
 }
 
 void PhysicsSystem::set_enabled(BoxCollider& c, bool enabled) {
@@ -75,8 +77,15 @@ void PhysicsSystem::remove(BoxCollider& c) {
     }
     world_.remove(id);
     colliders_.erase(id);
-    c.object().transform().watch(-1);
+    Transform& t = c.object().transform();
+    t.watch(-1);
+    for (BoxCollider** at = &t.colliders; *at; at = &(*at)->next_on_object_)
+        if (*at == &c) {
+            *at = c.next_on_object_;
+            break;
+        }
     c.id_ = no_collider;
+    c.box_ = nullptr;
 }
 
 bool PhysicsSystem::is_inside(const Contact& pair) const {
@@ -93,21 +102,20 @@ void PhysicsSystem::set_inside(const Contact& pair, bool inside) {
 void PhysicsSystem::sync_moved() {
     if (!engine_.anything_moved()) return;
     engine_.take_moved(moved_);
-    for (ObjectRef& ref : moved_)
-        if (SceneObject* obj = ref.get()) sync_tree(*obj);
+    for (Transform* t : moved_) sync_tree(*t);
 }
 
-void PhysicsSystem::sync_tree(SceneObject& obj) {
-    for (auto& c : obj.components())
-        if (&c->type() == box_type_) sync(static_cast<BoxCollider&>(*c));
-    for (auto& child : obj.children())
-        if (child->transform().watched()) sync_tree(*child);
+void PhysicsSystem::sync_tree(Transform& moved) {
+    for (BoxCollider* c = moved.colliders; c; c = c->next_on_object_) sync(*c);
+    if (!moved.watched_below()) return;
+    for (auto& child : moved.object().children())
+        if (child->transform().watched()) sync_tree(child->transform());
 }
 
 void PhysicsSystem::sync(BoxCollider& c) {
     // A switched-off collider takes its pose when it is switched on again.
-    if (c.id_ == no_collider || !c.applied_.enabled) return;
-    world_.set_pose(c.id_, pose_of(c.object()));
+    if (!c.box_ || !c.applied_.enabled) return;
+    world_.set_pose(*c.box_, pose_of(c.object()));
     // What code changed in the box since shows with its next move.
     BoxDesc desc = desc_of(c);
     desc.enabled = true;

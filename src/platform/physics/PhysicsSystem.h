@@ -26,7 +26,7 @@ class PhysicsSystem : public Engine::System {
 public:
     static constexpr uint32_t all_layers = 0xffffffffu;
 
-    explicit PhysicsSystem(Engine& engine);
+    explicit PhysicsSystem(Engine& engine) : engine_(engine) {}
 
     // Nearest enabled, non-trigger collider on an active object whose layer is in the mask,
     // within max_distance (inclusive).
@@ -47,16 +47,15 @@ public:
 private:
     // Hands the world the poses of the colliders on objects that moved, and below them.
     void sync_moved();
-    void sync_tree(SceneObject& obj);
+    void sync_tree(Transform& moved);
     void sync(BoxCollider& collider);
     void deliver(BoxCollider& trigger, BoxCollider& other, bool enter);
 
     Engine& engine_;
-    const TypeInfo* box_type_ = nullptr;
     CollisionWorld world_;
     std::unordered_map<ColliderId, Ref<BoxCollider>> colliders_;
     BoxCollider* find(ColliderId id);
-    std::vector<ObjectRef> moved_;  // scratch of sync_moved
+    std::vector<Transform*> moved_;  // scratch of sync_moved
     using Contact = std::pair<ColliderId, ColliderId>;  // (trigger, other)
     // Pairs reported entered, sorted: a vector keeps its room, so contacts coming and going
     // allocate nothing once the busiest moment has been seen.

@@ -7,7 +7,9 @@ namespace ih {
 SceneObject::SceneObject(Engine& engine, std::string object_name)
     : name(std::move(object_name)), engine_(engine), transform_(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    if (transform_.listed()) engine_.unlist_moved(transform_);
+}
 
 bool SceneObject::active_in_hierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_) {

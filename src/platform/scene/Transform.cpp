@@ -45,12 +45,13 @@ glm::quat look_rotation(glm::vec3 direction, glm::vec3 up) {
 }
 
 void Transform::watch(int delta) {
+    own_watchers_ += delta;
     for (SceneObject* o = &owner_; o; o = o->parent()) o->transform().watchers_ += delta;
 }
 
 void Transform::list_moved() {
     listed_ = true;
-    owner_.engine().list_moved(owner_);
+    owner_.engine().list_moved(*this);
 }
 
 glm::mat4 Transform::local_matrix() const {

@@ -8,6 +8,7 @@
 
 namespace ih {
 
+class BoxCollider;
 class SceneObject;
 
 // Euler angles in degrees applied Z, then X, then Y (roll, pitch, yaw), as the scene files write them.
@@ -53,10 +54,16 @@ public:
     }
 
     // Something mirrors the world pose of this object (a collider): counted here and on every
-    // parent, so a change to any of them puts that object on the engine's list of moved objects
+    // parent, so a change to any of them puts that transform on the engine's list of moved ones
     // (Engine::take_moved), and the mirrors look at nothing that stood still.
     void watch(int delta);
     bool watched() const { return watchers_ != 0; }
+    bool watched_below() const { return watchers_ > own_watchers_; }
+    // The colliders on this object, threaded through them by the physics system, which goes
+    // from a transform that moved straight to them.
+    BoxCollider* colliders = nullptr;
+    bool listed() const { return listed_; }
+    SceneObject& object() const { return owner_; }
 
 private:
     friend class Engine;
@@ -69,7 +76,8 @@ private:
     glm::quat rotation_{1, 0, 0, 0};
     glm::vec3 scale_{1.0f};
     uint64_t version_ = 0;
-    int watchers_ = 0;     // mirrors of this object's pose and of those below it
+    int watchers_ = 0;      // mirrors of this object's pose and of those below it
+    int own_watchers_ = 0;  // of this object's alone
     bool listed_ = false;  // on the engine's list of moved objects
 };
 
