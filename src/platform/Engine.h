@@ -264,7 +264,13 @@ private:
     std::vector<DelayedCall> due_;  // kept, so calls coming due allocate nothing
     // Every component whose frame or physics hook runs, in scene-tree order, kept so as things
     // start, switch on and off, move and go; each hook's list is taken from it after a change.
-    std::vector<Component*> hooked_;
+    // With each its type, so the lists are taken without reaching into the components.
+    struct Hooked {
+        Component* component;
+        const TypeInfo* type;
+        bool operator==(const Component* c) const { return component == c; }
+    };
+    std::vector<Hooked> hooked_;
     std::vector<const SceneObject*> chain_a_, chain_b_;  // scratch of tree_before
     HookList frame_list_;
     HookList physics_list_;

@@ -97,8 +97,8 @@ void collect_started(SceneObject& o, std::vector<Component*>& out, bool TypeInfo
 void Engine::refresh(HookList& list, bool TypeInfo::*hook) {
     if (list.generation == hook_generation_) return;
     list.components.clear();
-    for (Component* c : hooked_)
-        if (c->type().*hook) list.components.push_back(c);
+    for (const Hooked& h : hooked_)
+        if (h.type->*hook) list.components.push_back(h.component);
     list.generation = hook_generation_;
 #ifndef NDEBUG
     std::vector<Component*> walked;

@@ -112,8 +112,8 @@ void Engine::update_hooked(Component& c) {
     c.hooked_ = want;
     if (want) {
         auto at = std::upper_bound(hooked_.begin(), hooked_.end(), &c,
-                                   [this](const Component* x, const Component* y) { return tree_before(*x, *y); });
-        hooked_.insert(at, &c);
+                                   [this](const Component* x, const Hooked& y) { return tree_before(*x, *y.component); });
+        hooked_.insert(at, {&c, c.type_});
     } else {
         hooked_.erase(std::find(hooked_.begin(), hooked_.end(), &c));
     }

@@ -146,8 +146,11 @@ struct CollisionWorld::Impl {
         const glm::vec3 reach = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
         c.lo = c.centre - reach;
         c.hi = c.centre + reach;
-        btTransform t(btQuaternion(c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w), to_bt(c.centre));
-        c.object.setWorldTransform(t);
+        // Only the tree reads Bullet's copy: the moving boxes are tested by the fields above.
+        if (!c.moving || c.desc.trigger) {
+            btTransform t(btQuaternion(c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w), to_bt(c.centre));
+            c.object.setWorldTransform(t);
+        }
         bool resized = !c.shape || half != c.half;
         c.half = half;
         return resized;

@@ -1,7 +1,6 @@
 #pragma once
 // A scene object's transform. Local values are stored; world values are derived through the
 // parents on every call, so they are never stale. Forward is +Z, right +X, up +Y.
-#include <atomic>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -49,7 +48,7 @@ public:
     uint64_t version() const { return version_; }
     // Its world pose changed from above (a new parent).
     void touch() {
-        version_ = counter_.fetch_add(1, std::memory_order_relaxed) + 1;
+        ++version_;
         if (watchers_ != 0 && !listed_) list_moved();
     }
 
@@ -68,8 +67,6 @@ public:
 private:
     friend class Engine;
     void list_moved();
-
-    static inline std::atomic<uint64_t> counter_{0};
 
     SceneObject& owner_;
     glm::vec3 position_{0.0f};
