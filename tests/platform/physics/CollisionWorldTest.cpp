@@ -282,6 +282,35 @@ TEST(CollisionWorldBody, OnlySolidEnabledBoxesOnTheMaskedLayers) {
     EXPECT_FALSE(world.overlaps_upright_cylinder({nan, 0, 0}, 0.3f, 1.8f, all_layers));
 }
 
+// A box that has moved is kept apart from the still ones; every query sees it as if it had not.
+TEST(CollisionWorld, AMovedBoxAnswersAsAStillOne) {
+    const float unbounded = std::numeric_limits<float>::infinity();
+    for (bool first_moves : {false, true}) {
+        SCOPED_TRACE(first_moves ? "the first box moved there" : "the second box moved there");
+        CollisionWorld world;
+        const glm::vec3 there{0, 1, 5}, away{-20, 1, 5};
+        ColliderId first = world.add_box(box({1, 2, 1}, 9), at(first_moves ? away : there));
+        ColliderId second = world.add_box(box({1, 2, 1}, 9), at(first_moves ? there : away));
+        world.set_pose(first_moves ? first : second, at(there));
+        // Equal distances go to the lower id, whichever of the two moved.
+        EXPECT_EQ(world.raycast({0, 1, 0}, ahead, 10, all_layers)->collider, first);
+        EXPECT_EQ(world.raycast({0, 1, 0}, ahead, unbounded, all_layers)->collider, first);
+        EXPECT_FALSE(world.raycast({0, 1, 0}, ahead, 4.4f, all_layers)) << "out of reach";
+        EXPECT_TRUE(world.overlaps_upright_cylinder({0, 0, 5.6f}, 0.3f, 1.8f, 1u << 9));
+
+        world.remove(first);
+        EXPECT_EQ(world.raycast({0, 1, 0}, ahead, 10, all_layers)->collider, second);
+        world.set_enabled(second, false);
+        EXPECT_FALSE(world.raycast({0, 1, 0}, ahead, 10, all_layers));
+        EXPECT_FALSE(world.overlaps_upright_cylinder({0, 0, 5.6f}, 0.3f, 1.8f, all_layers));
+        world.set_enabled(second, true);
+        EXPECT_TRUE(world.overlaps_upright_cylinder({0, 0, 5.6f}, 0.3f, 1.8f, all_layers));
+        world.set_pose(second, at({3, 1, 5}));
+        EXPECT_FALSE(world.raycast({0, 1, 0}, ahead, 10, all_layers));
+        EXPECT_FLOAT_EQ(world.raycast({3, 1, 0}, ahead, 10, all_layers)->distance, 4.5f);
+    }
+}
+
 // --- triggers ---------------------------------------------------------------------------------
 
 TriggerEvent enter(ColliderId t, ColliderId o) { return {t, o, true}; }

@@ -42,5 +42,28 @@ TEST(PhysicsSystem, RaysSeeCollidersWhereTheirParentsPutThem) {
     EXPECT_EQ(hit_at(engine, -22), &box);
 }
 
+// Only what moved is looked at: a box moved while switched off is found where it stands once it
+// is on again, and one moved just before it goes leaves nothing behind.
+TEST(PhysicsSystem, ABoxMovedWhileOffOrAsItGoesIsNeverLeftBehind) {
+    Engine engine;
+    SceneObject& crate = engine.create_object("Crate");
+    engine.add_component<BoxCollider>(crate);
+    engine.frame(1.0 / 60.0);
+    crate.set_active(false);
+    crate.transform().set_position({5, 0, 0});
+    EXPECT_EQ(hit_at(engine, 5), nullptr);
+    crate.set_active(true);
+    EXPECT_EQ(hit_at(engine, 5), &crate);
+    EXPECT_EQ(hit_at(engine, 0), nullptr);
+
+    // Moved after the frame's step, then removed at its end.
+    engine.remove(crate);
+    engine.draw = [&] { crate.transform().set_position({7, 0, 0}); };
+    engine.frame(1.0 / 60.0);
+    engine.draw = nullptr;
+    EXPECT_EQ(hit_at(engine, 7), nullptr);
+    EXPECT_EQ(hit_at(engine, 5), nullptr);
+}
+
 }  // namespace
 }  // namespace ih
