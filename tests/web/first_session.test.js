@@ -33,7 +33,7 @@ test.before(async () => {
   session = await b.start();
   const context = await session.browser.createBrowserContext();
   try {
-    let script = `screen ${SCREEN}\nload startup\nprint path:Consent/PPPanel/AcceptButton\npress Accept\nwait 2\n`;
+    let script = `screen ${SCREEN} at ${SCALE}\nload startup\nprint path:Consent/PPPanel/AcceptButton\npress Accept\nwait 2\n`;
     for (const p of GYM_BUTTONS) script += `print path:${p}\n`;
     KEY_ROWS.forEach((row, r) => { for (const c of row) script += `print path:${keyPath(r, c)}\n`; });
     const r = await b.headless(context, session.base, script, "/layout");

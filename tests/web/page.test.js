@@ -151,18 +151,20 @@ const inside = (a, c) => a.x0 >= c.x0 - 1 && a.y0 >= c.y0 - 1 && a.x1 <= c.x1 + 
 const overlap = (a, c) => a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1;
 
 // Reached as the player meets them: the consent, the gym at the sale sign (USE shows), the
-// guide's second page with a customer at the desk (its longest instruction and hint), and the
-// shop, whose tabs and Buy buttons are still made for larger screens (34 CSS pixels on a phone),
-// so only its texts are checked.
+// guide's second page with a customer at the desk (its longest instruction and hint), the shop
+// and the keyboard that names the gym.
 const into_gym = "store int PPOpen 1\nstore int PPAccepted 1\nstore int FirstReward 1\n";
 const cleaned = into_gym + "store int GymisPurchased 1\nstore int NameChanged 1\nstore int GarbageDone 1\n";
 const screens = [
-  { name: "consent", before: "", steps: "", buttons: true },
-  { name: "gym at the sale sign", before: into_gym, steps: "wait 2\nwalk tag:BuyGym\nwait 0.1\n", buttons: true },
-  { name: "a customer at the desk", steps: "wait 20\n", buttons: true,
+  { name: "consent", before: "", steps: "" },
+  { name: "gym at the sale sign", before: into_gym, steps: "wait 2\nwalk tag:BuyGym\nwait 0.1\n" },
+  { name: "a customer at the desk", steps: "wait 20\n",
     before: cleaned + "store int FirstMachinePurchased 1\nstore int Spot1 1\nstore int Spot1Child 0\n" },
-  { name: "the shop", before: cleaned + "store int Coins 5000\n", steps: "wait 2\nwalk tag:Computer\nact\n", buttons: false },
+  { name: "the shop", before: cleaned + "store int Coins 5000\n", steps: "wait 2\nwalk tag:Computer\nact\n" },
+  { name: "the keyboard", before: into_gym + "store int GymisPurchased 1\n", steps: "wait 2\nwalk tag:ChangeName\nact\nwait 2.1\n" },
 ];
+// Ten keys across a phone cannot each be a finger wide; they are a finger tall and most of one wide.
+const KEY_WIDTH = 36;
 
 // The page's own layout at the phone's 2.6 and, for comparison, at scale 1: the same CSS
 // pixels, so the same lines. Each text's letters as drawn (its wrapped lines) stay inside its
@@ -173,7 +175,7 @@ test("on the phone's screen no text overlaps another or leaves its box, and ever
   try {
     const failures = [];
     const scales = [SCALE, 1];
-    for (const { name: screen, before, steps, buttons: fingers } of screens) {
+    for (const { name: screen, before, steps } of screens) {
       const at = (scale) => `screen ${Math.floor(412 * scale)}x${Math.floor(915 * scale)} at ${scale}\n`;
       const tree = await headless(context, `${before}${at(SCALE)}load startup\n${steps}print tree\n`, "/layout");
       const paths = shown(tree.lines);
@@ -198,9 +200,11 @@ test("on the phone's screen no text overlaps another or leaves its box, and ever
         for (let i = 0; i < texts.length; ++i)
           for (let j = i + 1; j < texts.length; ++j)
             if (overlap(texts[i][1].text, texts[j][1].text)) failures.push(`${where}: ${texts[i][0]} overlaps ${texts[j][0]}`);
-        for (const [p, x] of found.filter(([q, x]) => fingers && buttons.has(q) && x.x0 !== undefined)) {
-          const side = Math.min(x.x1 - x.x0, x.y1 - x.y0) / scale;
-          if (side < 47.5) failures.push(`${where}: ${p} is ${side.toFixed(1)} CSS pixels across, under a finger's 48`);
+        for (const [p, x] of found.filter(([q, x]) => buttons.has(q) && x.x0 !== undefined)) {
+          const [across, tall] = [x.x1 - x.x0, x.y1 - x.y0].map((n) => n / scale);
+          const least = p.startsWith("Keyboard/Keys/") ? KEY_WIDTH : 48;
+          if (across < least - 0.5 || tall < 47.5)
+            failures.push(`${where}: ${p} is ${across.toFixed(1)}x${tall.toFixed(1)} CSS pixels, under a finger's ${least}x48`);
         }
       });
     }

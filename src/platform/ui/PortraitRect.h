@@ -4,7 +4,8 @@
 // their place while the screen stands upright, so a panel can keep clear of what a phone held
 // upright puts elsewhere (the thumbs' controls at the bottom, the view's centre). With "phone",
 // only on a phone held upright (see UiFrame::phone), where letters drawn at their readable
-// minimum outgrow boxes made for larger screens.
+// minimum outgrow boxes made for larger screens. "scale" stretches what is inside it (its
+// children's units), so rows of buttons made for a wide screen can grow to a thumb's height.
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -18,7 +19,8 @@ public:
             .field("pivot", &PortraitRect::pivot)
             .field("position", &PortraitRect::position)
             .field("size", &PortraitRect::size)
-            .field("phone", &PortraitRect::phone);
+            .field("phone", &PortraitRect::phone)
+            .field("scale", &PortraitRect::scale);
     }
 
     glm::vec2 anchor_min{0.5f};
@@ -27,6 +29,7 @@ public:
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f};
     bool phone = false;
+    glm::vec2 scale{1.0f};
 };
 
 }  // namespace ih

@@ -51,7 +51,7 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     const Rect* r = obj.get_component<Rect>();
     if (!r) return parent;
     glm::vec2 anchor_min = r->anchor_min, anchor_max = r->anchor_max, pivot = r->pivot, position = r->position,
-              authored_size = r->size;
+              authored_size = r->size, inner(1.0f);
     if (frame.canvas.y > frame.canvas.x)
         if (const auto* upright = obj.get_component<PortraitRect>(); upright && (frame.phone || !upright->phone)) {
             anchor_min = upright->anchor_min;
@@ -59,6 +59,7 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
             pivot = upright->pivot;
             position = upright->position;
             authored_size = upright->size;
+            inner = upright->scale;
         }
     const glm::vec2 k = parent.scale;
     glm::vec2 span = parent.box.size();
@@ -67,14 +68,14 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     glm::vec2 size = glm::max((a1 - a0) + authored_size * k, glm::vec2(0.0f));
     glm::vec2 pivot_at = a0 + (a1 - a0) * pivot + position * k;
     UiPlacement out;
-    out.scale = k;
+    out.scale = k * inner;
     if (r->fit || r->fit_each_axis) {
         glm::vec2 f(1.0f);
         for (int axis = 0; axis < 2; ++axis)
             if (size[axis] > span[axis] && size[axis] > 0.0f) f[axis] = std::max(0.0f, span[axis]) / size[axis];
         if (!r->fit_each_axis) f = glm::vec2(std::min(f.x, f.y));
         size *= f;
-        out.scale = k * f;
+        out.scale = k * inner * f;
         // Slid back inside the parent: a fitted box is never cut by the screen's edge.
         glm::vec2 lo = pivot_at - size * pivot;
         glm::vec2 shift = glm::max(parent.box.min - lo, glm::vec2(0.0f)) + glm::min(parent.box.max - (lo + size), glm::vec2(0.0f));

@@ -235,6 +235,16 @@ TEST(UiLayout, AnUprightPlacementForPhonesServesOnlyPhonesHeldUpright) {
         upright.phone = k.phones_only;
         EXPECT_FLOAT_EQ(ui_box(o, ui_frame(k.w, k.h, k.density)).size().y, k.upright_box ? 410.0f : 330.0f);
     }
+    // Its scale stretches what it holds: a row of keys grows to a thumb's height in its place.
+    upright.phone = true;
+    upright.scale = {1.0f, 1.5f};
+    SceneObject& key = engine.create_object("Key", &o);
+    add_rect(engine, key, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {150, 90});
+    UiBox phone = ui_box(key, ui_frame(412, 915, 1.0f)), wide = ui_box(key, ui_frame(1280, 720, 1.0f));
+    EXPECT_FLOAT_EQ(phone.size().x, 150.0f);
+    EXPECT_FLOAT_EQ(phone.size().y, 135.0f);
+    EXPECT_FLOAT_EQ(phone.min.y, 30.0f + 30.0f);
+    EXPECT_FLOAT_EQ(wide.size().y, 90.0f);
 }
 
 // Where the letters go, as the renderer draws them: the wrapped block centred upright and aligned

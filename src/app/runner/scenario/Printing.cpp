@@ -63,7 +63,8 @@ void print_pixels(std::ostream& out, const char* what, const UiBox& box, const U
 
 // Each value the target names, an object as its path, tag and active flag; a UI element with its
 // box on screen in pixels, for window tests that tap it, and a label with where its letters are
-// drawn (its wrapped lines), for tests that look for text running into other text.
+// drawn (its wrapped lines), for tests that look for text running into other text; blanks draw
+// no letters (the space key's own character).
 void print_target(ScenarioRunner& r) {
     FieldValues values = r.resolve(r.arg(1));
     for (std::size_t i = 0; i < values.values.size(); ++i) {
@@ -75,7 +76,8 @@ void print_target(ScenarioRunner& r) {
         r.out() << i << '\t' << one_line(o->path()) << '\t' << one_line(o->tag) << '\t' << (o->active_self() ? "on" : "off");
         UiFrame frame = ui_frame(r.engine());
         if (o->get_component<Rect>()) print_pixels(r.out(), "pixels", ui_box(*o, frame), frame);
-        if (const Text* text = o->get_component<Text>(); text && text->enabled() && !strip_markup(text->text).empty())
+        if (const Text* text = o->get_component<Text>(); text && text->enabled() &&
+                                          strip_markup(text->text).find_first_not_of(" \t\n") != std::string::npos)
             if (std::optional<UiBox> drawn = text_box(*o, *text, frame)) print_pixels(r.out(), "text", *drawn, frame);
         r.out() << '\n';
     }
