@@ -33,7 +33,9 @@ set(PKG_CONFIG_EXECUTABLE /usr/bin/pkg-config CACHE FILEPATH "")
 
 # Debian's emscripten finds its optimiser's parser (acorn) among Debian's node modules, at link time.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
-# The game reports a refused save or a broken scene by exception; the toolchain has no wasm
-# exceptions, so they are emscripten's JavaScript ones.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -Wno-deprecated-experimental-coroutine")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+# The game reports a refused save or a broken scene by exception: wasm's own exceptions (the
+# toolchain's cache holds libc++ built for them), since emscripten's JavaScript ones send every
+# call that may unwind through a JavaScript trampoline and made the page's frame several times
+# the window's.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -Wno-deprecated-experimental-coroutine")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")

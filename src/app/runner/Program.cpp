@@ -150,7 +150,9 @@ int run_program(int argc, const char* const* argv, const FrontEndParts& parts) {
             }
         }
         if (options.headless) return run_scenario(*engine, script, std::cout);
-        return window(options, *engine, options.scripted() ? &script : nullptr);
+        int status = window(options, *engine, options.scripted() ? &script : nullptr);
+        if (status == front_end_plays_on) engine.release();  // the front end's frames use it from now on
+        return status;
     } catch (const StoreError& e) {
         // A refused file was not changed; a failed write stopped the game, the message says
         // what was saved.

@@ -15,6 +15,9 @@ struct ScenarioScript;
 // for free play) at play speed; returns the exit status. It lives outside this library so that
 // the headless parts never link SDL or OpenGL.
 using WindowFrontEnd = std::function<int(const Options&, Engine&, const ScenarioScript* script)>;
+// What a windowed front end returns when it plays on after returning (the page hands its frames
+// to the browser): run_program leaves the engine alive for it, and there is no exit status yet.
+constexpr int front_end_plays_on = -1;
 
 // What a front end's main brings to the program; each may be left empty.
 // `window` plays unless --headless (none: this build has no window). `display_available`, when

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/desktop/DesktopInput.h"
+#include "app/runner/Program.h"
 #include "app/runner/scenario/Scenario.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -109,9 +110,10 @@ int run_page(const Options& given, Engine& engine, const ScenarioScript* script)
     auto* run = new PageRun{options, &engine, nullptr};
     run->client = new WebClient(run->options, engine, nullptr);
     if (int status = run->client->start()) return status;
-    // Never returns: the browser calls page_frame at its display's rate from here on.
-    emscripten_set_main_loop_arg(page_frame, run, 0, 1);
-    return 0;
+    // The browser calls page_frame at its display's rate from here on. Nothing unwinds: a
+    // simulated endless loop would run the destructors of the engine's owners on the way out.
+    emscripten_set_main_loop_arg(page_frame, run, 0, 0);
+    return front_end_plays_on;
 }
 
 }  // namespace ih

@@ -23,8 +23,8 @@ private:
 };
 
 // The page's run: a script plays to its end at once (the page cannot wait between frames);
-// free play hands the frames to the browser and does not return. Takes the place of
-// run_desktop in run_program.
+// free play hands the frames to the browser and returns front_end_plays_on. Takes the place
+// of run_desktop in run_program.
 int run_page(const Options& options, Engine& engine, const ScenarioScript* script);
 
 // Tells the page the run is over once its data folders are in the browser's storage (a

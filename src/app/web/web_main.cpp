@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
                                   .files = [] { return ih::UserDirs::all_in(ih::PageSaveLock::storage_folder); },
                                   .tell_player = ih::tell_player_in_page,
                                   .save_lock = [] { return std::make_unique<ih::PageSaveLock>(); }});
+    if (status == ih::front_end_plays_on) return 0;  // the browser's frames play on
     ih::report_exit(status);
     return status;
 }
