@@ -23,23 +23,24 @@ function within(ms, what, promise) {
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
 
-function serve() {
+function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(PAGE, name === "/" ? "index.html" : name);
-    if (!file.startsWith(PAGE) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+    const file = path.join(dir, name === "/" ? "index.html" : name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-async function start() {
-  if (!fs.existsSync(path.join(PAGE, "index.html"))) throw new Error(`no page in ${PAGE}: make web first`);
+// `page` serves another build's folder; `flags` are added to Chromium's.
+async function start({ page = PAGE, flags: more = [] } = {}) {
+  if (!fs.existsSync(path.join(page, "index.html"))) throw new Error(`no page in ${page}: make web first`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ironhouse-chromium-"));
   const flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--mute-audio",
-    `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"];
+    `--user-data-dir=${profile}`, "--remote-debugging-port=0", ...more, "about:blank"];
   if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
   const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"], detached: true });
   // Whatever way the test ends, Chromium goes with it.
@@ -54,7 +55,7 @@ async function start() {
     });
     chromium.on("exit", (code, signal) => reject(new Error(`Chromium ended (${code ?? signal}): ${stderr}`)));
   }));
-  const server = await serve();
+  const server = await serve(page);
   const browser = await within(30000, "connecting to Chromium", puppeteer.connect({ browserWSEndpoint: ws, protocolTimeout: 60000 }));
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
   return {

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/desktop/DesktopInput.h"
+#include "app/render/Gl.h"
 #include "app/runner/Program.h"
 #include "app/runner/scenario/Scenario.h"
 #include "platform/Engine.h"
@@ -87,6 +88,8 @@ void page_frame(void* data) {
         status = 2;
     }
     if (status < 0) return;
+    // The browser's graphics process draws behind the page: the run has ended once it caught up.
+    glFinish();
     emscripten_cancel_main_loop();
     report_exit(status);
 }
