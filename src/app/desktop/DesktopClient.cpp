@@ -63,8 +63,6 @@ DesktopClient::DesktopClient(const Options& options, Engine& engine, const Scena
     glm::ivec2 size = options.window_width > 0 ? glm::ivec2(options.window_width, options.window_height)
                                                : glm::ivec2(settings_.window_width, settings_.window_height);
     open_surface(size, options.fullscreen || settings_.fullscreen);
-    audio_ = std::make_unique<Audio>(engine.log());
-    StartupTimes::mark("sound");
 
     Device& device = engine.device();
     device.refresh_rate = platform_->window().refresh_rate();
@@ -144,7 +142,7 @@ void DesktopClient::set_app_paused(bool paused) {
     if (fixed_frames() || paused == app_paused_) return;
     app_paused_ = paused;
     engine().log().info(paused ? "The game pauses: its window or tab is hidden, minimised or unfocused" : "The game plays on");
-    audio_->set_paused(paused);
+    if (audio_) audio_->set_paused(paused);
     input_->cancel_touches();
     engine().device().set_application_paused(paused);
     last_frame_start_ = now();  // no jump in time when the game comes back
@@ -160,6 +158,9 @@ void DesktopClient::poll_events(double seconds) {
     frame_seconds_ = seconds;
     overlays_.delta = static_cast<float>(seconds);
     input_->begin_frame(seconds);
+    // The sound device opens once the first frame is on the screen: opening it takes up to a
+    // quarter of a second (a browser starts its audio service), and nothing sounds before it.
+    if (!audio_ && frame_shown_) audio_ = std::make_unique<Audio>(engine().log());
     for (const std::string& url : browser_.take_failures()) engine().device().url_failed(url);
     // Only --after and scripts have test presses and touches to send.
     test_input_.send_due(game_clock_, *platform_, engine());
@@ -194,6 +195,7 @@ void DesktopClient::pace(double frame_start) {
 
 void DesktopClient::present() {
     platform_->window().swap();
+    frame_shown_ = true;
     if (composer_->take_loading_drawn()) {
         StartupTimes::mark("loading screen");
     } else if (!StartupTimes::finished() && !engine().scene_name().empty()) {
@@ -203,7 +205,7 @@ void DesktopClient::present() {
 }
 
 void DesktopClient::play_sounds(const std::vector<std::string>& names, float volume) {
-    audio_->play(names, settings_.sound_volume * volume);
+    if (audio_) audio_->play(names, settings_.sound_volume * volume);
 }
 
 bool DesktopClient::open_address(const std::string& url) { return browser_.open(url); }

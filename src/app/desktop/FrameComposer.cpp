@@ -9,6 +9,7 @@
 #include "app/desktop/StartupTimes.h"
 #include "app/desktop/Window.h"
 #include "app/render/Compositor.h"
+#include "app/render/FramebufferCheck.h"
 #include "app/render/ImGuiLayer.h"
 #include "app/render/OutlineRenderer.h"
 #include "app/render/PictureCache.h"
@@ -42,6 +43,10 @@ FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality
     ui_target_ = std::make_unique<UiTarget>();
     compositor_ = std::make_unique<Compositor>(window.dialect());
     pictures_ = std::make_unique<PictureCache>(*scene_, imgui_->fonts());
+    // Asked mid-frame, whether the UI's picture, the scaled view or a shop picture can be drawn
+    // into would wait for everything drawn before it.
+    FramebufferCheck::ask_early(GL_RGBA8, 0);
+    FramebufferCheck::ask_early(GL_RGBA8, GL_DEPTH_COMPONENT24);
     ui_->pictures = [this](const SceneObject& obj) -> void* {
         return reinterpret_cast<void*>(static_cast<uintptr_t>(pictures_->picture(obj)));
     };

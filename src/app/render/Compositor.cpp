@@ -61,6 +61,11 @@ void add_box(std::vector<glm::vec2>& out, glm::vec4 b) {
 Compositor::Compositor(const GlslDialect& dialect) : dialect_(dialect) {
     make_vertices(whole_vao_, whole_vbo_);
     make_vertices(boxes_vao_, boxes_vbo_);
+    // Built now rather than at the first frame's end, where a browser would have the program's
+    // link wait for the whole frame's drawing to be done.
+    program(true, false);
+    program(true, true);
+    program(false, true);
 }
 
 Compositor::~Compositor() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/render/FramebufferCheck.h"
 #include "app/render/SceneGather.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/ViewMath.h"
@@ -107,7 +108,7 @@ GLuint PictureCache::draw(const SceneObject& obj) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = FramebufferCheck::complete(GL_RGBA8, GL_DEPTH_COMPONENT24);
     if (complete) {
         // See-through, in about the shop's picture colour: the image's own colour shows around
         // the machine, and the edges blend into it without a dark fringe.

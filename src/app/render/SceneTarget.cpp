@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/FramebufferCheck.h"
+
 namespace ih {
 
 void SceneTarget::release() {
@@ -61,7 +63,7 @@ bool SceneTarget::bind(glm::ivec2 size, const RenderQuality& quality) {
         glGenFramebuffers(1, &texture_fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, texture_fbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        ok = FramebufferCheck::complete(GL_RGBA8, 0);
     } else {
         colour_ = texture_;
     }
@@ -71,7 +73,7 @@ bool SceneTarget::bind(glm::ivec2 size, const RenderQuality& quality) {
     if (samples > 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     else glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    ok = ok && FramebufferCheck::complete(GL_RGBA8, GL_DEPTH_COMPONENT24, samples);
     size_ = size;
     samples_ = samples;
     if (ok) return true;

@@ -20,16 +20,22 @@ std::optional<std::string> failure_log(GLuint id, GLenum status, GetParam get_pa
     return std::string(log);
 }
 
-GLuint compile(GLenum kind, const std::string& source, const std::string& name) {
+// Not asked whether it compiled: a failed compile fails the link, and a browser answers each
+// such question only once its graphics process has caught up with everything sent before.
+GLuint compile(GLenum kind, const std::string& source) {
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
-    if (auto log = failure_log(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog)) {
-        glDeleteShader(s);
-        throw std::runtime_error("shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + ": " + *log);
-    }
     return s;
+}
+
+// Why the link failed: the stage that did not compile and its log, else the linker's log.
+std::string why_unlinked(GLuint program, GLuint vs, GLuint fs) {
+    for (GLuint s : {vs, fs})
+        if (auto log = failure_log(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog))
+            return std::string(s == vs ? " (vertex): " : " (fragment): ") + *log;
+    return " (link): " + failure_log(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog).value_or("");
 }
 
 }  // namespace
@@ -44,16 +50,18 @@ void Shader::build(const GlslDialect& dialect, const std::string& name, const st
     program_ = glCreateProgram();
     ProgramBinaryCache* cache = ProgramBinaryCache::current();
     if (cache && cache->load(program_, name, vertex_source, fragment_source)) return;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, name);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source, name);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex_source);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source);
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
     if (cache) cache->prepare(program_);
     glLinkProgram(program_);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    std::string why = linked ? "" : why_unlinked(program_, vs, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    if (auto log = failure_log(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog))
-        throw std::runtime_error("shader " + name + " (link): " + *log);
+    if (!linked) throw std::runtime_error("shader " + name + why);
     if (cache) cache->save(program_, name, vertex_source, fragment_source);
 }
 

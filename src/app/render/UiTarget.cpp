@@ -2,6 +2,8 @@
 
 #include <imgui_impl_opengl3.h>
 
+#include "app/render/FramebufferCheck.h"
+
 namespace ih {
 
 void UiTarget::release() {
@@ -26,7 +28,7 @@ bool UiTarget::make(glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     size_ = size;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    if (FramebufferCheck::complete(GL_RGBA8, 0)) return true;
     release();
     failed_ = true;
     return false;
