@@ -73,13 +73,15 @@ async function start({ page = PAGE, flags: more = [] } = {}) {
 // A tab at the phone's size. `files` are written into the page's own file system before the
 // program starts (scenarios the test makes); `copyOfSave` names a folder that gets a copy of
 // what the browser's storage holds of the player's save (what a reload would find), read
-// without touching the save itself. Every console line is kept.
-async function open(context, base, args, files = {}, copyOfSave = "") {
+// without touching the save itself; without `webLocks` the page finds no Web Locks, as on plain
+// http from another machine. Every console line is kept.
+async function open(context, base, args, files = {}, copyOfSave = "", { webLocks = true } = {}) {
   const page = await context.newPage();
   await page.setViewport(PHONE);
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
   page.on("pageerror", (e) => lines.push(`page error: ${e.message}`));
+  if (!webLocks) await page.evaluateOnNewDocument(() => Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined }));
   await page.evaluateOnNewDocument((files, copy) => {
     const write = () => { for (const [name, text] of Object.entries(files)) FS.writeFile(name, text); };
     const copySave = () => {

@@ -20,12 +20,14 @@ async function storeHolds(context, expectations) {
 }
 
 // The game started in a tab and showing its first screen.
-async function playing(context) {
-  const tab = await b.open(context, session.base, "");
+async function playing(context, args = "", options = {}) {
+  const tab = await b.open(context, session.base, args, {}, "", options);
   await b.within(60000, "the program's start", tab.page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 0, polling: 100 }));
   return tab;
 }
 const GYM = /Reward Mila ha ===/;
+// With info lines, the look ray's report: every frame in the gym has one, whatever the save holds.
+const IN_GYM = /Ray (hit object: |didn't hit anything)/;
 
 async function acceptByTouch(tab) {
   // A few frames so the consent screen is up before the finger lands.
@@ -68,12 +70,12 @@ test("a touch tap on Accept consents and brings up the gym", { timeout: 180000 }
 test("a reload comes back to the gym with the consent given", { timeout: 180000 }, async () => {
   const context = await session.browser.createBrowserContext();
   try {
-    const tab = await playing(context);
+    const tab = await playing(context, "--log-level info");
     await acceptByTouch(tab);
     tab.lines.length = 0;
     await b.within(60000, "the reload", tab.page.reload({ waitUntil: "load" }));
     // No finger this time: the save says the consent is given, so the gym loads by itself.
-    await b.line(tab, GYM, 60000);
+    await b.line(tab, IN_GYM, 60000);
     await tab.page.close();
     await storeHolds(context, ["PPAccepted 1"]);
   } finally { await context.close(); }
@@ -105,13 +107,21 @@ function storedFiles(tab) {
   }));
 }
 
-test("a second tab on the same save says the game is open elsewhere, and plays once the first has closed", { timeout: 240000 }, async () => {
+// Guarded by the browser's Web Locks, and by the lease that stands in for them where a page has
+// none (plain http from another machine, as a phone on the network opens it).
+test("a second tab on the same save says the game is open elsewhere, and plays once the first has closed", { timeout: 480000 }, async () => {
+  for (const webLocks of [true, false]) await secondTab({ webLocks });
+});
+
+async function secondTab(guard) {
   const context = await session.browser.createBrowserContext();
   try {
-    const first = await playing(context);
+    const first = await playing(context, "", guard);
     await acceptByTouch(first);
+    if (!guard.webLocks)
+      assert.ok(await first.page.evaluate(() => !navigator.locks && Boolean(localStorage.getItem("ironhouse-save-lease"))), "the lease guards");
     // Info lines, so the gym shows itself by its look ray's reports.
-    const second = await b.open(context, session.base, "--log-level info");
+    const second = await b.open(context, session.base, "--log-level info", {}, "", guard);
     assert.equal(await b.exitStatus(second, 60000), 2, second.lines.join("\n"));
     const said = await second.page.$eval("#notice", (n) => (n.hidden ? "" : n.innerText));
     assert.match(said, /the data folder '\/save' is in use by another running copy of the game; close that copy first/);
@@ -123,12 +133,12 @@ test("a second tab on the same save says the game is open elsewhere, and plays o
     second.lines.length = 0;
     await b.within(60000, "the reload", second.page.reload({ waitUntil: "load" }));
     // The consent the first tab saved brings up the gym by itself.
-    await b.line(second, /Ray hit object: /, 60000);
+    await b.line(second, IN_GYM, 60000);
     assert.doesNotMatch(await second.page.title(), /exit/);
     await second.page.close();
     await storeHolds(context, ["PPAccepted 1"]);
   } finally { await context.close(); }
-});
+}
 
 // The UI's texts and buttons on screen, from the scene's tree: every object with a text or a
 // button whose chain of parents is all on (labels in the world get no drawn box from `print`),
@@ -151,16 +161,29 @@ const inside = (a, c) => a.x0 >= c.x0 - 1 && a.y0 >= c.y0 - 1 && a.x1 <= c.x1 + 
 const overlap = (a, c) => a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1;
 
 // Reached as the player meets them: the consent, the gym at the sale sign (USE shows), the
-// guide's second page with a customer at the desk (its longest instruction and hint), the shop
-// and the keyboard that names the gym.
+// free-coins offer over the HUD, the guide's second page with a customer at the desk (its
+// longest instruction and hint) and the registration, the shop and its notices, the placing of a
+// machine and its notice, and the keyboard that names the gym. `over`: a panel and the one it
+// lies over, which it must hide whole (the one beneath is left out of the check).
 const into_gym = "store int PPOpen 1\nstore int PPAccepted 1\nstore int FirstReward 1\n";
 const cleaned = into_gym + "store int GymisPurchased 1\nstore int NameChanged 1\nstore int GarbageDone 1\n";
+const at_desk = cleaned + "store int FirstMachinePurchased 1\nstore int Spot1 1\nstore int Spot1Child 0\n";
+const shop = "wait 2\nwalk tag:Computer\nact\n";
+const spot = "wait 2\nwalk path:Gym/Spots/Spot2\nact\n";
 const screens = [
   { name: "consent", before: "", steps: "" },
   { name: "gym at the sale sign", before: into_gym, steps: "wait 2\nwalk tag:BuyGym\nwait 0.1\n" },
-  { name: "a customer at the desk", steps: "wait 20\n",
-    before: cleaned + "store int FirstMachinePurchased 1\nstore int Spot1 1\nstore int Spot1Child 0\n" },
-  { name: "the shop", before: cleaned + "store int Coins 5000\n", steps: "wait 2\nwalk tag:Computer\nact\n" },
+  { name: "the free-coins offer", before: into_gym, steps: "wait 2\nwalk tag:BuyGym\nwait 60\n" },
+  { name: "a customer at the desk", before: at_desk, steps: "wait 20\n" },
+  { name: "the registration", before: at_desk, steps: "wait 20\nwalk tag:Computer\nact\nwait 2.1\n" },
+  { name: "the shop", before: cleaned + "store int Coins 5000\n", steps: shop },
+  { name: "a purchase complete", before: cleaned + "store int Coins 5000\n", steps: shop + "press OnBuyCLick 0\n",
+    over: ["Panels/PurchaseComplete", "Panels/BuyPanel"] },
+  { name: "not enough coins", before: cleaned + "store int Coins 100\n", steps: shop + "press OnBuyCLick 0\n",
+    over: ["Panels/NotEnoughCash", "Panels/BuyPanel"] },
+  { name: "placing a machine", before: cleaned + "store int TreadMill 1\n", steps: spot },
+  { name: "nothing to place", before: cleaned + "store int TreadMill 1\n", steps: spot + "press OnPlaceBtn 0\n",
+    over: ["Panels/NoItemPanel", "Panels/PlacePanel"] },
   { name: "the keyboard", before: into_gym + "store int GymisPurchased 1\n", steps: "wait 2\nwalk tag:ChangeName\nact\nwait 2.1\n" },
 ];
 // Ten keys across a phone cannot each be a finger wide; they are a finger tall and most of one wide.
@@ -175,11 +198,12 @@ test("on the phone's screen no text overlaps another or leaves its box, and ever
   try {
     const failures = [];
     const scales = [SCALE, 1];
-    for (const { name: screen, before, steps } of screens) {
+    for (const { name: screen, before, steps, over } of screens) {
       const at = (scale) => `screen ${Math.floor(412 * scale)}x${Math.floor(915 * scale)} at ${scale}\n`;
       const tree = await headless(context, `${before}${at(SCALE)}load startup\n${steps}print tree\n`, "/layout");
       const paths = shown(tree.lines);
       assert.ok(paths.length > 0, tree.lines.join("\n"));
+      if (over) paths.push(...over.map((path) => ({ path, button: false })));
       // One run prints them all at each scale in turn.
       const printed = await headless(context, `${before}${at(SCALE)}load startup\n${steps}` +
         scales.map((scale) => at(scale) + paths.map((p) => `print path:${p.path}\n`).join("")).join(""), "/layout");
@@ -189,7 +213,10 @@ test("on the phone's screen no text overlaps another or leaves its box, and ever
       scales.forEach((scale, k) => {
         const [w, h] = [412, 915].map((n) => Math.floor(n * scale));
         const where = `${screen} at ${scale}`;
-        const found = [...boxes(lines.slice(k * paths.length, (k + 1) * paths.length))].filter(([, x]) => x.on);
+        const all = boxes(lines.slice(k * paths.length, (k + 1) * paths.length));
+        const hidden = over ? (p) => p.startsWith(over[1] + "/") : () => false;
+        if (over && !inside(all.get(over[1]), all.get(over[0]))) failures.push(`${where}: ${over[0]} leaves ${over[1]} showing beside it`);
+        const found = [...all].filter(([p, x]) => x.on && !hidden(p));
         const texts = found.filter(([, x]) => x.text);
         assert.ok(texts.length >= 3, printed.lines.join("\n"));
         for (const [p, x] of texts) {

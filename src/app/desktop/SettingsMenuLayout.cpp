@@ -10,6 +10,8 @@ namespace {
 // In the panel's units: a column of rows, each row's arrows and value, the actions under them.
 constexpr float column_w = 960, column_step = 920, row_h = 90, first_row = 150, arrow_w = 80, arrow_h = 80, value_w = 220;
 constexpr float actions_one_column = 256, actions_two_columns = 156;
+// Beside the rows instead of under them: one over another in a column of their own.
+constexpr float actions_beside_w = 440, action_h = 96, action_step = 116, beside_bottom = 30;
 // A narrow column stacks each row's label over its controls; it is never narrower than this.
 constexpr float label_h = 56, narrowest_column = 560;
 
@@ -20,6 +22,8 @@ float fit(glm::ivec2 screen, glm::vec2 size) {
 }  // namespace
 
 glm::vec2 SettingsMenuLayout::panel_size(int columns, int lines) const {
+    if (actions_beside_)
+        return {column_w_ + actions_beside_w, first_row + std::max(lines * row_h_, 3 * action_step) + beside_bottom};
     return columns == 1 ? glm::vec2(column_w_, first_row + lines * row_h_ + actions_one_column)
                         : glm::vec2(column_w + column_step, first_row + lines * row_h_ + actions_two_columns);
 }
@@ -49,6 +53,16 @@ SettingsMenuLayout::SettingsMenuLayout(glm::ivec2 screen, int rows, int first, f
             }
             float room = screen.y / s - 50.0f - first_row - actions_one_column;
             in_view_ = std::clamp(static_cast<int>(std::floor(room / row_h_)), 1, rows);
+            // A wide screen too low for the actions under the rows (a phone on its side) puts
+            // them beside the rows, which then have the panel's height.
+            if (!stacked_ && screen.x > screen.y && screen.x / s >= column_w + actions_beside_w + 80.0f) {
+                float beside = screen.y / s - 50.0f - first_row - beside_bottom;
+                int lines = std::clamp(static_cast<int>(std::floor(beside / row_h_)), 1, rows);
+                if (lines > in_view_) {
+                    actions_beside_ = true;
+                    in_view_ = lines;
+                }
+            }
             per_column_ = in_view_;
             size_ = panel_size(1, in_view_);
             scale_ = fit(screen, size_);
@@ -77,7 +91,7 @@ UiBox SettingsMenuLayout::title() const {
     if (!scrolls()) return units(0, 40, size_.x, 120);
     // Clear of the scrolling arrows at its right: centred where there is room, else from the left.
     float right = scroll_arrow(-1).min.x;
-    float centre = px(size_.x * 0.5f, 0).x;
+    float centre = px((actions_beside_ ? column_w_ : size_.x) * 0.5f, 0).x;
     float left = stacked_ ? px(40, 0).x : 2 * centre - right;
     return {{left, px(0, 40).y}, {right, px(0, 120).y}};
 }
@@ -114,6 +128,10 @@ UiBox SettingsMenuLayout::label(int index) const {
 }
 
 UiBox SettingsMenuLayout::action(int which) const {
+    if (actions_beside_) {
+        float top = first_row + which * action_step;
+        return units(column_w_, top, column_w_ + actions_beside_w - 60, top + action_h);
+    }
     float below = first_row + per_column_ * row_h_;
     if (columns_ == 2) {
         if (which == 0) return units(60, below + 20, column_w - 60, below + 116);
@@ -126,7 +144,8 @@ UiBox SettingsMenuLayout::action(int which) const {
 }
 
 UiBox SettingsMenuLayout::scroll_arrow(int direction) const {
-    float right = size_.x - 40 - (direction > 0 ? 0 : 106);
+    // Over the rows they scroll.
+    float right = (actions_beside_ ? column_w_ : size_.x) - 40 - (direction > 0 ? 0 : 106);
     return units(right - 90, 36, right, 116);
 }
 

@@ -2,7 +2,8 @@
 // Where the settings menu's pieces lie on one screen, in pixels. The panel keeps its proportions
 // and every button stays a finger's width: the rows stand in one column where they fit, in two
 // side by side on a wide screen too low for one, and otherwise in one column that scrolls, with
-// arrows on the title line; a column too narrow for a label beside its controls puts the label
+// arrows on the title line (on a wide screen, with Start a new gym, Resume and Quit beside it
+// where that shows more rows); a column too narrow for a label beside its controls puts the label
 // above them. On a phone held upright the panel sits low, under the thumbs.
 #include <glm/glm.hpp>
 
@@ -59,6 +60,7 @@ private:
     int in_view_;
     float scale_ = 1.0f;
     bool stacked_ = false;
+    bool actions_beside_ = false;
     float column_w_ = 960.0f;  // a column's width in units
     float row_h_ = 90.0f;      // a row's height in units
     glm::vec2 size_;    // the panel in units

@@ -19,12 +19,13 @@ function dynCall(signature, pointer, args) {
 
 // One tab at a time plays on this browser's save: a second would write its own old values
 // back over the first's progress. The Web Lock is held as long as the page lives, and the
-// browser lets go of it when the tab closes or crashes. A page served from an insecure origin
-// has no Web Locks and plays unguarded, as the desktop does on a folder without locks.
-function holdSave(then) {
+// browser lets go of it when the tab closes or crashes. A page served on plain http from another
+// machine (a phone on the network) has no Web Locks: a lease stands in for them (leaseSave).
+// `then(held)` once it is known; `lost()` if a lease is taken over later.
+function holdSave(then, lost) {
   var told = false;
   var tell = function (held) { if (!told) { told = true; then(held); } };
-  if (!navigator.locks) { tell(true); return; }
+  if (!navigator.locks) { leaseSave(tell, lost); return; }
   navigator.locks.request("ironhouse-save", {ifAvailable: true}, function (lock) {
     tell(lock !== null);
     if (lock) return new Promise(function () {});
@@ -32,6 +33,42 @@ function holdSave(then) {
     console.error("ironhouse: this browser would not lock the save (" + err + "); playing unguarded");
     tell(true);
   });
+}
+
+// The lease: this origin's localStorage names the tab that holds the save and until when. The
+// holder renews it every two seconds and gives it up when the page goes; one left by a crashed
+// tab runs out. A tab hidden long enough for the browser to stop its timers can lose it to a
+// tab opened meanwhile, and then writes nothing more (Module.ironhouseStillHeld).
+var LEASE = "ironhouse-save-lease", LEASE_MS = 10000, RENEW_MS = 2000, SETTLE_MS = 300;
+function leaseSave(then, lost) {
+  var me = Date.now().toString(36) + Math.random().toString(36).slice(2);
+  var read = function () {
+    try { return JSON.parse(localStorage.getItem(LEASE)); } catch (e) { return null; }
+  };
+  var renew = function () { localStorage.setItem(LEASE, JSON.stringify({owner: me, until: Date.now() + LEASE_MS})); };
+  var mine = function () { var l = read(); return Boolean(l) && l.owner === me; };
+  try {
+    var held = read();
+    if (held && held.owner !== me && held.until > Date.now()) { then(false); return; }
+    renew();
+  } catch (err) {
+    console.error("ironhouse: this browser would not keep a lease on the save (" + err + "); playing unguarded");
+    then(true);
+    return;
+  }
+  // Two tabs that start together both write: once each has seen the other's write, one is left.
+  setTimeout(function () {
+    if (!mine()) { then(false); return; }
+    var timer = setInterval(function () { if (mine()) renew(); else Module.ironhouseStillHeld(); }, RENEW_MS);
+    Module.ironhouseStillHeld = function () {
+      if (mine()) return true;
+      clearInterval(timer);
+      lost();
+      return false;
+    };
+    window.addEventListener("pagehide", function () { if (mine()) localStorage.removeItem(LEASE); });
+    then(true);
+  }, SETTLE_MS);
 }
 
 (function () {
@@ -44,9 +81,10 @@ function holdSave(then) {
   var again = false;
   var waiting = [];
   Module.ironhouseSaveHeld = false;
+  Module.ironhouseStillHeld = function () { return true; };
   Module.ironhouseSync = function (done) {
     // A tab that does not hold the save never writes it back: there is nothing to wait for.
-    if (!Module.ironhouseSaveHeld) { if (done) done(); return; }
+    if (!Module.ironhouseSaveHeld || !Module.ironhouseStillHeld()) { if (done) done(); return; }
     if (done) waiting.push(done);
     if (syncing) { again = true; return; }
     syncing = true;
@@ -77,6 +115,12 @@ function holdSave(then) {
         if (err) console.error("ironhouse: the save could not be read from this browser's storage: " + err);
         removeRunDependency("save");
       });
+    }, function () {
+      Module.ironhouseSaveHeld = false;
+      var notice = document.getElementById("notice");
+      notice.querySelector("p").textContent = "The game was opened in another tab while this one was hidden, and plays " +
+        "there now; this tab saves nothing more. Close the other tab and reload to play here.";
+      notice.hidden = false;
     });
   });
 })();

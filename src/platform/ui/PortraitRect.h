@@ -4,7 +4,8 @@
 // their place while the screen stands upright, so a panel can keep clear of what a phone held
 // upright puts elsewhere (the thumbs' controls at the bottom, the view's centre). With "phone",
 // only on a phone held upright (see UiFrame::phone), where letters drawn at their readable
-// minimum outgrow boxes made for larger screens. "scale" stretches what is inside it (its
+// minimum outgrow boxes made for larger screens; an object may have one of each, and a phone
+// takes its own. "scale" stretches what is inside it (its
 // children's units), so rows of buttons made for a wide screen can grow to a thumb's height.
 #include "platform/scene/TypeRegistry.h"
 

@@ -39,6 +39,22 @@ UiFrame ui_frame(Engine& engine) {
                     ads.banner_visible() && ads.banner_position() == BannerPosition::Top);
 }
 
+namespace {
+
+// On a phone held upright, a placement for phones comes before one for every upright screen.
+const PortraitRect* upright_placement(const SceneObject& obj, const UiFrame& frame) {
+    if (frame.canvas.y <= frame.canvas.x) return nullptr;
+    const PortraitRect* any_upright = nullptr;
+    for (const auto& c : obj.components())
+        if (const auto* upright = dynamic_cast<const PortraitRect*>(c.get())) {
+            if (upright->phone && frame.phone) return upright;
+            if (!upright->phone && !any_upright) any_upright = upright;
+        }
+    return any_upright;
+}
+
+}  // namespace
+
 UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     UiPlacement parent;
     if (auto* canvas = obj.get_component<Canvas>()) {
@@ -52,15 +68,14 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     if (!r) return parent;
     glm::vec2 anchor_min = r->anchor_min, anchor_max = r->anchor_max, pivot = r->pivot, position = r->position,
               authored_size = r->size, inner(1.0f);
-    if (frame.canvas.y > frame.canvas.x)
-        if (const auto* upright = obj.get_component<PortraitRect>(); upright && (frame.phone || !upright->phone)) {
-            anchor_min = upright->anchor_min;
-            anchor_max = upright->anchor_max;
-            pivot = upright->pivot;
-            position = upright->position;
-            authored_size = upright->size;
-            inner = upright->scale;
-        }
+    if (const PortraitRect* upright = upright_placement(obj, frame)) {
+        anchor_min = upright->anchor_min;
+        anchor_max = upright->anchor_max;
+        pivot = upright->pivot;
+        position = upright->position;
+        authored_size = upright->size;
+        inner = upright->scale;
+    }
     const glm::vec2 k = parent.scale;
     glm::vec2 span = parent.box.size();
     glm::vec2 a0 = parent.box.min + span * anchor_min;

@@ -231,6 +231,19 @@ TEST(SettingsMenu, EveryLabelAndButtonFitsEveryScreen) {
     }
 }
 
+// A phone on its side is too low for the actions under the rows at a finger's size: they stand
+// beside the rows, which then show most of the list at once.
+TEST(SettingsMenu, APhoneOnItsSideShowsMostRowsAtOnce) {
+    const glm::ivec2 screen(2379, 1071);
+    SettingsMenu menu;
+    menu.set_density(2.6f);
+    menu.set_open(true, true);
+    std::size_t shown = 0;
+    for (const auto& p : menu.pieces(screen, Settings{}))
+        for (SettingRow row : menu.rows()) shown += p.text == setting_label(row);
+    EXPECT_GE(shown, 5u);
+}
+
 // Every row answers a click on its own setting on every display, the phone's shorter list too.
 TEST(SettingsMenu, ClicksLandOnTheirOwnRowsOnEveryScreen) {
     for (const Display& d : displays()) {

@@ -245,6 +245,13 @@ TEST(UiLayout, AnUprightPlacementForPhonesServesOnlyPhonesHeldUpright) {
     EXPECT_FLOAT_EQ(phone.size().y, 135.0f);
     EXPECT_FLOAT_EQ(phone.min.y, 30.0f + 30.0f);
     EXPECT_FLOAT_EQ(wide.size().y, 90.0f);
+    // Beside one for every upright screen, a phone takes its own and a tall monitor the other.
+    PortraitRect& tall = engine.add_component<PortraitRect>(o);
+    tall.anchor_min = tall.anchor_max = tall.pivot = {0, 0};
+    tall.size = {560, 200};
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(412, 915, 1.0f)).size().y, 410.0f);
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(1080, 2400, 1.0f)).size().y, 200.0f);
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(1280, 720, 1.0f)).size().y, 330.0f);
 }
 
 // Where the letters go, as the renderer draws them: the wrapped block centred upright and aligned
