@@ -8,7 +8,7 @@ PREFIX ?= $(HOME)/.local
 FUZZ_SECONDS ?= 1800
 
 .PHONY: play install test bench deps build-release build-game build-debug sanitize fuzz build-arm64 test-arm64 \
-	web-deps build-web-headless test-web test-web-page test-web-app bench-web web play-web clean
+	web-deps page-prebuilt build-web-headless test-web test-web-page test-web-app bench-web web play-web clean
 
 # Playing needs the game alone, not the tests and benchmarks the release build also holds.
 play: build-game
@@ -83,8 +83,14 @@ test-web-app: web $(WEB_DRIVER)
 bench-web: web build-release $(WEB_DRIVER)
 	$(XVFB) node bench/web/page_vs_native.mjs $(ARGS)
 
+# The native program that makes what the page ships prebuilt (its font atlas and navigation
+# meshes), in the debug tree that the tests build too.
+page-prebuilt: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS) --target ironhouse_page_prebuilt
+
 # The page, in build/web/page: any static web server can serve that folder.
-web: web-deps
+web: web-deps page-prebuilt
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 

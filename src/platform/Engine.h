@@ -46,6 +46,9 @@ struct EngineConfig {
     std::filesystem::path data_dir;   // store, log file, analytics; empty: in memory, no files
     std::filesystem::path asset_dir;  // scenes are assets/scenes/NAME.json below it
     std::filesystem::path cache_dir;  // what can be made again (navigation meshes); empty: nothing kept
+    // What a build made ahead of time (the page ships its font atlas and navigation meshes):
+    // read before cache_dir, never written.
+    std::filesystem::path prebuilt_dir() const { return asset_dir / "prebuilt"; }
     uint64_t seed = 0;
     bool offline = false;
     bool ads_fill = true;

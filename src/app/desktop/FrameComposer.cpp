@@ -35,7 +35,8 @@ FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality
     programs_ = std::make_unique<ProgramBinaryCache>(cache.empty() ? std::filesystem::path() : cache / "programs");
     ProgramBinaryCache::set_current(programs_.get());
     imgui_ = std::make_unique<ImGuiLayer>(window.sdl(), window.context(), window.glsl_version(), engine.log(),
-                                          cache.empty() ? std::filesystem::path() : cache / "font-atlas.bin",
+                                          FontAtlasFiles{engine.config().prebuilt_dir() / "font-atlas.bin",
+                                                         cache.empty() ? std::filesystem::path() : cache / "font-atlas.bin"},
                                           [](const char* phase) { StartupTimes::mark(phase); });
     scene_ = std::make_unique<SceneRenderer>(window.dialect(), quality);
     outline_ = std::make_unique<OutlineRenderer>(window.dialect());

@@ -77,7 +77,7 @@ int font_index(const ImFontAtlas& atlas, const ImFont* font) {
 uint64_t FontAtlasCache::key(const ImFontAtlas& atlas) {
     Hash h;
     h.value(IMGUI_VERSION_NUM);
-    h.value(sizeof(ImFontGlyph));
+    h.value(static_cast<uint64_t>(sizeof(ImFontGlyph)));  // as 64 bits on the page's 32-bit wasm too
     h.value(atlas.Flags);
     h.value(atlas.TexDesiredWidth);
     h.value(atlas.TexGlyphPadding);

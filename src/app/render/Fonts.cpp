@@ -86,19 +86,22 @@ void Fonts::add_fonts() {
     atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
-void Fonts::build(const std::filesystem::path& cache_file, Log& log) {
+void Fonts::build(const FontAtlasFiles& files, Log& log) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    if (cache_file.empty() || !info_) {
+    if (!info_ || (files.prebuilt.empty() && files.kept.empty())) {
         atlas->Build();
         return;
     }
     uint64_t key = FontAtlasCache::key(*atlas);
-    std::string why;
-    if (FontAtlasCache::load(*atlas, cache_file, key, &why)) return;
+    std::string why_not_prebuilt, why_not_kept;
+    if (!files.prebuilt.empty() && FontAtlasCache::load(*atlas, files.prebuilt, key, &why_not_prebuilt)) return;
+    if (!files.kept.empty() && FontAtlasCache::load(*atlas, files.kept, key, &why_not_kept)) return;
     atlas->Build();
-    bool saved = FontAtlasCache::save(*atlas, cache_file, key);
-    log.info("Fonts rasterised (the kept atlas was " + why + ")" +
-             (saved ? "; kept in " + cache_file.string() : "; could not keep them in " + cache_file.string()));
+    if (files.kept.empty()) return;
+    bool saved = FontAtlasCache::save(*atlas, files.kept, key);
+    std::string prebuilt = files.prebuilt.empty() ? "" : "the prebuilt one was " + why_not_prebuilt + ", ";
+    log.info("Fonts rasterised (" + prebuilt + "the kept atlas was " + why_not_kept + ")" +
+             (saved ? "; kept in " + files.kept.string() : "; could not keep them in " + files.kept.string()));
 }
 
 bool Fonts::font_has(unsigned code_point) const {

@@ -22,6 +22,13 @@ namespace ih {
 
 class Log;
 
+// Where the first atlas may be found ready: one the build made ahead (read, never written) and
+// one an earlier start kept (written when the atlas had to be rasterised). Empty: not looked for.
+struct FontAtlasFiles {
+    std::filesystem::path prebuilt;
+    std::filesystem::path kept;
+};
+
 class Fonts {
 public:
     Fonts();
@@ -32,10 +39,9 @@ public:
     // Call before the atlas is built. Without the font file the labels fall back to ImGui's
     // built-in font, with an error line.
     void load(const std::filesystem::path& ttf, Log& log);
-    // Rasterises the first atlas, or reads it from `cache_file` when that holds the same fonts
-    // (and writes it there when not); an empty path keeps nothing. Scripts added later are
-    // rasterised as they come.
-    void build(const std::filesystem::path& cache_file, Log& log);
+    // Reads the first atlas from the files when one holds the same fonts, else rasterises it
+    // (and keeps it in `files.kept`). Scripts added later are rasterised as they come.
+    void build(const FontAtlasFiles& files, Log& log);
     // The smallest loaded size at least `pixels` tall, else the largest.
     ImFont* pick(float pixels) const;
     ImFont* largest() const { return fonts_.back().second; }

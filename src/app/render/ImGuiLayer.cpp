@@ -59,7 +59,7 @@ struct ImGuiLayer::Parts {
 };
 
 ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
-                       const std::filesystem::path& font_cache, const std::function<void(const char*)>& on_phase)
+                       const FontAtlasFiles& font_files, const std::function<void(const char*)>& on_phase)
     : parts_(std::make_unique<Parts>()) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -69,7 +69,7 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* gl
     // The game owns the cursor (relative mouse look); ImGui only draws.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     fonts_.load(IRONHOUSE_FONT, log);
-    fonts_.build(font_cache, log);
+    fonts_.build(font_files, log);
     if (on_phase) on_phase("fonts");
     if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(glsl_version) ||
         !with_one_channel_atlas(ImGui_ImplOpenGL3_CreateDeviceObjects)) {

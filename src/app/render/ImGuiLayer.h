@@ -21,10 +21,10 @@ class Log;
 
 class ImGuiLayer {
 public:
-    // `on_phase` hears "fonts" once the atlas is rasterised (or read from `font_cache`, a file;
+    // `on_phase` hears "fonts" once the atlas is rasterised (or read from `font_files`;
     // empty: rasterised every time) and "shaders" once its GL objects are.
     ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
-               const std::filesystem::path& font_cache = {}, const std::function<void(const char*)>& on_phase = {});
+               const FontAtlasFiles& font_files = {}, const std::function<void(const char*)>& on_phase = {});
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;

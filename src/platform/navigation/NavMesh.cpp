@@ -130,8 +130,9 @@ struct KeyHash {
         auto* p = reinterpret_cast<const unsigned char*>(&v);
         for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ p[i]) * 1099511628211ull;
     }
+    // Sizes as 64 bits, so the page (32-bit wasm) reads what the desktop baked for it.
     void add_boxes(const std::vector<NavBox>& boxes) {
-        add(boxes.size());
+        add(static_cast<uint64_t>(boxes.size()));
         for (const NavBox& b : boxes) {
             add(b.centre);
             add(b.half_extents);

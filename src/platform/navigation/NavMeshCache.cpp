@@ -34,19 +34,32 @@ std::filesystem::path NavMeshCache::file_for(const NavBuildInput& input, const N
     return dir_ / name;
 }
 
+std::unique_ptr<NavMesh> NavMeshCache::read(const std::filesystem::path& file, uint64_t key, const NavSettings& settings,
+                                            std::string& why) {
+    CacheRead kept = read_cache_file(file, magic, key);
+    why = problem(kept.check);
+    if (kept.payload.empty()) return nullptr;
+    std::string bad;
+    if (auto mesh = NavMesh::from_tile(kept.payload, settings, &bad)) return mesh;
+    why = "it was damaged (" + bad + ")";
+    return nullptr;
+}
+
 std::unique_ptr<NavMesh> NavMeshCache::load_or_bake(const NavBuildInput& input, const NavSettings& settings,
                                                     std::string* error, std::string* note) {
     uint64_t key = NavMesh::input_key(input, settings);
     auto file = file_for(input, settings);
-    CacheRead kept = read_cache_file(file, magic, key);
-    std::string why = problem(kept.check);
-    const std::vector<unsigned char>& tile = kept.payload;
-    if (!tile.empty()) {
-        std::string bad;
-        if (auto mesh = NavMesh::from_tile(tile, settings, &bad)) return mesh;
-        why = "it was damaged (" + bad + ")";
+    std::string why_not_prebuilt, why;
+    if (!prebuilt_.empty())
+        if (auto mesh = read(prebuilt_ / file.filename(), key, settings, why_not_prebuilt)) return mesh;
+    if (auto mesh = read(file, key, settings, why)) return mesh;
+    if (note) {
+        note->clear();
+        if (!why_not_prebuilt.empty())
+            *note = "The prebuilt navigation mesh " + (prebuilt_ / file.filename()).string() + " was not used: " + why_not_prebuilt + "; ";
+        if (!why.empty()) *note += (note->empty() ? "The" : "the") + (" kept navigation mesh " + file.string()) + " was not used: " + why + "; ";
+        if (!note->empty()) *note += "baked anew";
     }
-    if (note) *note = why.empty() ? "" : "The kept navigation mesh " + file.string() + " was not used: " + why + "; baked anew";
     auto mesh = NavMesh::bake(input, settings, error);
     if (mesh) {
         const std::vector<unsigned char> tile = mesh->tile();

@@ -13,17 +13,24 @@ namespace ih {
 
 class NavMeshCache {
 public:
-    explicit NavMeshCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    // `prebuilt`: a folder of meshes the build made ahead, read before `dir` and never written.
+    explicit NavMeshCache(std::filesystem::path dir, std::filesystem::path prebuilt = {})
+        : dir_(std::move(dir)), prebuilt_(std::move(prebuilt)) {}
 
-    // The kept mesh for this input, else a fresh bake (kept for next time). `note` tells what
-    // happened to the kept file when it could not be used ("" when it was, or none was kept).
+    // The prebuilt or kept mesh for this input, else a fresh bake (kept for next time). `note`
+    // tells what happened to the files that could not be used ("" when one was, or none was there).
     std::unique_ptr<NavMesh> load_or_bake(const NavBuildInput& input, const NavSettings& settings, std::string* error,
                                           std::string* note);
 
     std::filesystem::path file_for(const NavBuildInput& input, const NavSettings& settings) const;
 
 private:
+    // The mesh in `file` if it holds one for `key`; else nothing, with what was wrong in `why`.
+    static std::unique_ptr<NavMesh> read(const std::filesystem::path& file, uint64_t key, const NavSettings& settings,
+                                         std::string& why);
+
     std::filesystem::path dir_;
+    std::filesystem::path prebuilt_;
 };
 
 }  // namespace ih

@@ -53,7 +53,7 @@ void NavigationSystem::scene_built() {
         mesh_ = NavMesh::bake(input, NavSettings{}, &error);
     } else {
         std::string note;
-        mesh_ = NavMeshCache(cache).load_or_bake(input, NavSettings{}, &error, &note);
+        mesh_ = NavMeshCache(cache, engine_.config().prebuilt_dir()).load_or_bake(input, NavSettings{}, &error, &note);
         if (!note.empty()) engine_.log().info(note);
     }
     bake_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - bake_start).count();

@@ -106,6 +106,7 @@ TEST(FontAtlasCache, TheFirstAtlasIsKeptAndReadBackWholeOrRasterisedAnew) {
             return width == o.width && height == o.height && pixels == o.pixels && glyphs == o.glyphs;
         }
     };
+    FontAtlasFiles files{{}, file};
     auto start = [&](const std::function<void(Fonts&)>& then = {}) {
         ImGui::CreateContext();
         Atlas a;
@@ -114,7 +115,7 @@ TEST(FontAtlasCache, TheFirstAtlasIsKeptAndReadBackWholeOrRasterisedAnew) {
             LogCapture lines(log);
             Fonts fonts;
             fonts.load(dejavu, log);
-            fonts.build(file, log);
+            fonts.build(files, log);
             ImFontAtlas* atlas = ImGui::GetIO().Fonts;
             a.width = atlas->TexWidth;
             a.height = atlas->TexHeight;
@@ -163,6 +164,26 @@ TEST(FontAtlasCache, TheFirstAtlasIsKeptAndReadBackWholeOrRasterisedAnew) {
         EXPECT_TRUE(redone == first);
         EXPECT_EQ(test::read_file(file), whole) << "replaced by a good one";
     }
+
+    // An atlas the build made ahead comes first and is never written; one made for other fonts
+    // (another key) is passed over for the kept one.
+    files.prebuilt = dir.path() / "prebuilt" / "font-atlas.bin";
+    std::filesystem::create_directories(files.prebuilt.parent_path());
+    test::write_file(files.prebuilt, whole);
+    std::filesystem::remove(file);
+    Atlas prebuilt = start();
+    EXPECT_FALSE(prebuilt.rasterised);
+    EXPECT_TRUE(prebuilt == first);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing kept beside what the build made";
+    std::string other_fonts = whole;
+    other_fonts[8] = static_cast<char>(other_fonts[8] ^ 1);  // the key, right after the kind
+    test::write_file(files.prebuilt, other_fonts);
+    EXPECT_TRUE(start().rasterised);
+    EXPECT_EQ(test::read_file(file), whole);
+    Atlas kept = start();
+    EXPECT_FALSE(kept.rasterised) << "the kept one, behind the stale prebuilt one";
+    EXPECT_TRUE(kept == first);
+    EXPECT_TRUE(test::read_file(files.prebuilt) == other_fonts) << "the build's file is left as it was";
 }
 
 }  // namespace

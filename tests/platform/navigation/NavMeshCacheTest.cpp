@@ -91,5 +91,35 @@ TEST(NavMeshCache, ASceneLoadsItsKeptMeshAndBakesAnewWhenItChanged) {
     }
 }
 
+// A mesh the build made ahead is read before the kept one and never written over; a damaged
+// one is baked anew and kept apart, and one made for other ground is simply not there.
+TEST(NavMeshCache, APrebuiltMeshIsReadFirstAndNeverWritten) {
+    test::TempDir dir;
+    std::string error, note;
+    ASSERT_TRUE(NavMeshCache(dir.path() / "prebuilt").load_or_bake(doorway(), {}, &error, &note)) << error;
+    NavMeshCache cache(dir.path() / "cache", dir.path() / "prebuilt");
+    const auto kept = cache.file_for(doorway(), {});
+    const auto prebuilt = dir.path() / "prebuilt" / kept.filename();
+    const std::string made = test::read_file(prebuilt);
+
+    auto mesh = cache.load_or_bake(doorway(), {}, &error, &note);
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_EQ(note, "");
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "nothing to keep: the prebuilt one is always there";
+
+    test::write_file(prebuilt, made.substr(0, made.size() / 2));
+    auto baked = cache.load_or_bake(doorway(), {}, &error, &note);
+    ASSERT_TRUE(baked) << error;
+    EXPECT_NE(note.find("The prebuilt navigation mesh " + prebuilt.string() + " was not used"), std::string::npos) << note;
+    EXPECT_EQ(route(*baked), route(*mesh));
+    EXPECT_EQ(test::read_file(kept), made) << "kept for the next start";
+    EXPECT_EQ(test::read_file(prebuilt), made.substr(0, made.size() / 2)) << "the build's file is left as it was";
+
+    NavBuildInput moved = doorway();
+    moved.obstacles[0].centre.x = -3.5f;
+    ASSERT_TRUE(cache.load_or_bake(moved, {}, &error, &note)) << error;
+    EXPECT_EQ(note, "") << "another scene's ground has no prebuilt mesh to be wrong";
+}
+
 }  // namespace
 }  // namespace ih
