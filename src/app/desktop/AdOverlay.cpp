@@ -51,10 +51,10 @@ ScreenBox ad_banner_box(glm::ivec2 screen, BannerPosition position) {
     return {{0.0f, h - height}, {w, h}};
 }
 
-ScreenBox ad_close_button(glm::ivec2 screen, FullScreenAd showing) {
+ScreenBox ad_close_button(glm::ivec2 screen, FullScreenAd showing, float density) {
     float u = unit(screen);
     float width = (showing == FullScreenAd::RewardedVideo ? 440.0f : 250.0f) * u;
-    float height = 96.0f * u, margin = 36.0f * u;
+    float height = std::max(96.0f * u, touch_target_pixels * std::max(1.0f, density)), margin = 36.0f * u;
     glm::vec2 max(static_cast<float>(screen.x) - margin, margin + height);
     return {{std::max(0.0f, max.x - width), margin}, max};
 }
@@ -74,10 +74,10 @@ int rewarded_seconds_left(float remaining) {
     return remaining > 0.0f ? static_cast<int>(std::ceil(remaining)) : 0;
 }
 
-bool ad_take_press(AdsService& ads, glm::ivec2 screen, glm::vec2 pixel) {
+bool ad_take_press(AdsService& ads, glm::ivec2 screen, glm::vec2 pixel, float density) {
     FullScreenAd showing = ads.showing();
     if (showing == FullScreenAd::None) return false;
-    if (ad_close_button(screen, showing).contains(pixel)) ads.close();
+    if (ad_close_button(screen, showing, density).contains(pixel)) ads.close();
     return true;
 }
 
@@ -102,7 +102,7 @@ void draw_ad_banner(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, Ban
 }
 
 void draw_full_screen_ad(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const AdsService& ads,
-                         std::optional<glm::vec2> hover, double seconds) {
+                         std::optional<glm::vec2> hover, double seconds, float density) {
     FullScreenAd showing = ads.showing();
     if (showing == FullScreenAd::None) return;
     bool rewarded = showing == FullScreenAd::RewardedVideo;
@@ -150,7 +150,7 @@ void draw_full_screen_ad(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen
                 "A full-screen advertisement shows here between rounds of play.");
     }
 
-    ScreenBox b = ad_close_button(screen, showing);
+    ScreenBox b = ad_close_button(screen, showing, density);
     bool ready = !rewarded || ads.rewarded_remaining() <= 0.0f;
     ImU32 fill = !rewarded ? IM_COL32(255, 255, 255, 235) : ready ? IM_COL32(242, 177, 52, 255) : IM_COL32(0, 0, 0, 140);
     ImU32 ink = rewarded && !ready ? IM_COL32(255, 255, 255, 235) : IM_COL32(28, 36, 48, 255);
@@ -158,7 +158,7 @@ void draw_full_screen_ad(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen
     list.AddRectFilled(im(b.min), im(b.max), fill, radius);
     if (rewarded && !ready) list.AddRect(im(b.min), im(b.max), IM_COL32(255, 255, 255, 120), radius, 0, 2.0f * u);
     if (hover && b.contains(*hover)) list.AddRectFilled(im(b.min), im(b.max), IM_COL32(255, 255, 255, 50), radius);
-    centred(list, fonts, 36.0f * u, b.centre(), ink, ad_close_label(ads));
+    centred(list, fonts, std::max(36.0f * u, readable_text_pixels * std::max(1.0f, density)), b.centre(), ink, ad_close_label(ads));
 }
 
 }  // namespace ih

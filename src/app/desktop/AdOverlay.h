@@ -24,8 +24,9 @@ struct ScreenBox {
 
 // Full width, 90 reference pixels tall, along the banner's edge of the window.
 ScreenBox ad_banner_box(glm::ivec2 screen, BannerPosition position);
-// The close button of the full-screen advertisement now showing, top right.
-ScreenBox ad_close_button(glm::ivec2 screen, FullScreenAd showing);
+// The close button of the full-screen advertisement now showing, top right; at least a finger
+// tall at the display's `density` (pixels per 160 dpi).
+ScreenBox ad_close_button(glm::ivec2 screen, FullScreenAd showing, float density = 1.0f);
 // "Close" on an interstitial; on a rewarded video a warning that closing early pays nothing,
 // then, once it has played out, the offer to collect.
 std::string ad_close_label(const AdsService& ads);
@@ -35,11 +36,11 @@ int rewarded_seconds_left(float remaining);
 // A pointer press while a full-screen advertisement shows: the advertisement takes every press,
 // and one on its close button closes it (the service decides whether that pays). Returns
 // whether the press was taken, so false only when no full-screen advertisement shows.
-bool ad_take_press(AdsService& ads, glm::ivec2 screen, glm::vec2 pixel);
+bool ad_take_press(AdsService& ads, glm::ivec2 screen, glm::vec2 pixel, float density = 1.0f);
 
 void draw_ad_banner(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, BannerPosition position);
 // `hover`: the free mouse pointer, to light the close button; `seconds`: a clock for the motion.
 void draw_full_screen_ad(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen, const AdsService& ads,
-                         std::optional<glm::vec2> hover, double seconds);
+                         std::optional<glm::vec2> hover, double seconds, float density = 1.0f);
 
 }  // namespace ih

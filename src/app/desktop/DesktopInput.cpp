@@ -163,7 +163,7 @@ void DesktopInput::pointer_press(glm::vec2 pixel, bool from_touch) {
         return;
     }
     // A full-screen advertisement covers the game: only its close button answers.
-    if (ad_take_press(engine_.ads(), size, pixel)) return;
+    if (ad_take_press(engine_.ads(), size, pixel, engine_.device().display_density)) return;
     if (!script_ && from_touch && engine_.ui().modal_panels() == 0 && menu_button_.contains(pixel)) {
         set_menu_open(true);
         return;

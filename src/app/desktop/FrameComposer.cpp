@@ -170,7 +170,8 @@ void FrameComposer::draw_ui(ImDrawList& list, glm::ivec2 size) {
     hud.min_text_pixels = readable_text_pixels * std::max(1.0f, engine_.device().display_density);
     draw_hud(list, imgui_->fonts(), size, hud, o.menu_button);
     if (full_screen_ad)
-        draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu.is_open() ? std::nullopt : o.hover, o.real_seconds);
+        draw_full_screen_ad(list, imgui_->fonts(), size, ads, menu.is_open() ? std::nullopt : o.hover, o.real_seconds,
+                            engine_.device().display_density);
     if (menu.is_open()) menu.draw(list, imgui_->fonts(), size, settings, o.hover);
     for (std::string& text : engine_.notices().take_new()) notices_.push_back({std::move(text), o.real_seconds + 15.0});
     std::erase_if(notices_, [&o](const ShownNotice& n) { return n.until < o.real_seconds; });

@@ -97,6 +97,13 @@ TEST(AdOverlay, BannerAndCloseButtonStayInsideAnyWindow) {
             EXPECT_GT(b.centre().x, s.x * 0.5f) << "top right";
         }
     }
+    // A phone's page at its pixel ratio: a finger tall, and a press on it closes the advertisement.
+    const glm::ivec2 phone(1071, 2379);
+    ScreenBox b = ad_close_button(phone, FullScreenAd::Interstitial, 2.6f);
+    EXPECT_GE(b.max.y - b.min.y, touch_target_pixels * 2.6f);
+    Showing s(FullScreenAd::Interstitial);
+    ad_take_press(s.ads, phone, {b.centre().x, b.max.y - 2.0f}, 2.6f);
+    EXPECT_EQ(s.ads.showing(), FullScreenAd::None);
 }
 
 }  // namespace
