@@ -146,8 +146,17 @@ void draw_full_screen_ad(ImDrawList& list, const Fonts& fonts, glm::ivec2 screen
             list.AddRectFilled(im(lo), ImVec2(lo.x + std::max(bar_h, bar_w * played), lo.y + bar_h),
                                IM_COL32(242, 177, 52, 255), bar_h * 0.5f);
     } else {
-        centred(list, fonts, 40.0f * u, {w * 0.5f, h * 0.62f}, IM_COL32(205, 214, 230, 255),
-                "A full-screen advertisement shows here between rounds of play.");
+        const char* whole = "A full-screen advertisement shows here between rounds of play.";
+        const float size = 40.0f * u;
+        const glm::vec2 at(w * 0.5f, h * 0.62f);
+        const ImU32 ink = IM_COL32(205, 214, 230, 255);
+        if (text_width(fonts, size, whole) <= w - 80.0f * u) {
+            centred(list, fonts, size, at, ink, whole);
+        } else {
+            // Two lines where one would run off a screen held upright.
+            centred(list, fonts, size, {at.x, at.y - size * 0.65f}, ink, "A full-screen advertisement shows here");
+            centred(list, fonts, size, {at.x, at.y + size * 0.65f}, ink, "between rounds of play.");
+        }
     }
 
     ScreenBox b = ad_close_button(screen, showing, density);
