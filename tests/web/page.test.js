@@ -51,7 +51,10 @@ test.after(async () => { if (session) await session.close(); });
 test("a touch tap on Accept consents and brings up the gym", { timeout: 180000 }, async () => {
   const context = await session.browser.createBrowserContext();
   try {
-    const tab = await playing(context);
+    const tab = await playing(context, "--log-level info");
+    // WebGL's own renderer name is a stand-in; the page reads the device's and starts Auto on
+    // the software renderer's tier.
+    await b.line(tab, /^info: Graphics quality Low \(auto\) on .*SwiftShader.*: no multisampling, 1 shadow lookup/, 30000);
     const size = () => tab.page.evaluate(() => [Module.canvas.width, Module.canvas.height].join("x"));
     assert.equal(await size(), SCREEN, "the canvas is drawn at the device's pixels");
     // Turned and back: the drawing buffer follows, and the finger still lands where it looks.

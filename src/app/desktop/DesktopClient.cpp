@@ -121,9 +121,10 @@ RenderQuality DesktopClient::quality_for(Log& log) {
     QualityTier auto_tier = auto_quality_ ? auto_quality_->tier() : first_quality_guess(renderer);
     input_->menu().set_auto_quality(to_string(auto_tier));
     QualityTier picked = tier_for(wanted, auto_tier);
+    RenderQuality quality = RenderQuality::for_tier(picked, is_software_renderer(renderer));
     log.info(std::string("Graphics quality ") + to_string(picked) + (wanted == GraphicsQuality::Auto ? " (auto)" : "") +
-             " on " + (renderer.empty() ? "an unnamed renderer" : renderer));
-    return RenderQuality::for_tier(picked, is_software_renderer(renderer));
+             " on " + (renderer.empty() ? "an unnamed renderer" : renderer) + ": " + quality.summary());
+    return quality;
 }
 
 void DesktopClient::settings_changed() {
@@ -278,9 +279,10 @@ void DesktopClient::measure_frame(double interval, double work) {
     }
     std::optional<QualityTier> tier = auto_quality_->add_frame(interval, work);
     if (!tier) return;
-    composer_->set_quality(RenderQuality::for_tier(*tier, is_software_renderer(platform_->window().renderer())));
+    RenderQuality quality = RenderQuality::for_tier(*tier, is_software_renderer(platform_->window().renderer()));
+    composer_->set_quality(quality);
     input_->menu().set_auto_quality(to_string(*tier));
-    engine().log().info(std::string("Graphics quality ") + to_string(*tier) + " (auto, by the frames' times)");
+    engine().log().info(std::string("Graphics quality ") + to_string(*tier) + " (auto, by the frames' times): " + quality.summary());
 }
 
 // [SECTION] scripts

@@ -6,6 +6,7 @@
 
 #include "app/desktop/StartupTimes.h"
 #include "app/render/Gl.h"
+#include "app/render/RendererName.h"
 
 namespace ih {
 
@@ -84,7 +85,7 @@ std::string Window::gl_description() const {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+    return text(GL_VERSION) + " (" + renderer() + ")";
 }
 
 glm::ivec2 Window::largest_drawable() const {
@@ -134,10 +135,7 @@ float Window::display_density() const {
 #endif
 }
 
-std::string Window::renderer() const {
-    const GLubyte* name = glGetString(GL_RENDERER);
-    return name ? reinterpret_cast<const char*>(name) : "";
-}
+std::string Window::renderer() const { return renderer_name(); }
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 

@@ -42,7 +42,7 @@ public:
     bool fullscreen() const;
     void set_fullscreen(bool on);
     void swap() { SDL_GL_SwapWindow(window_); }
-    // GL_RENDERER: names a software renderer ("llvmpipe (LLVM 15.0.6, 256 bits)") or the GPU.
+    // Names a software renderer ("llvmpipe (LLVM 15.0.6, 256 bits)") or the GPU (renderer_name).
     std::string renderer() const;
 
 private:

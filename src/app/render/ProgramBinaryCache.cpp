@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/render/RendererName.h"
 #include "platform/cache/CacheFile.h"
 #include "platform/cache/Checksum.h"
 
@@ -32,7 +33,7 @@ ProgramBinaryCache::ProgramBinaryCache(std::filesystem::path folder) : folder_(s
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     usable_ = !folder_.empty() && formats > 0;
 #endif
-    driver_ = gl_string(GL_VENDOR) + "\n" + gl_string(GL_RENDERER) + "\n" + gl_string(GL_VERSION) + "\n";
+    driver_ = gl_string(GL_VENDOR) + "\n" + renderer_name() + "\n" + gl_string(GL_VERSION) + "\n";
 }
 
 ProgramBinaryCache::~ProgramBinaryCache() {

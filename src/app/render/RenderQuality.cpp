@@ -42,6 +42,17 @@ RenderQuality RenderQuality::for_tier(QualityTier tier, bool software) {
     return q;
 }
 
+std::string RenderQuality::summary() const {
+    std::string text = msaa_samples > 1 ? std::to_string(msaa_samples) + "x multisampling, " : "no multisampling, ";
+    text += std::to_string(shadow_taps) + (shadow_taps == 1 ? " shadow lookup" : " shadow lookups");
+    text += shadow_every_frame ? " redrawn every frame, " : " on a kept map, ";
+    if (scene_pixels > 0)
+        text += "at most " + std::to_string(scene_pixels) + " 3D pixels";
+    else
+        text += "every window pixel";
+    return text;
+}
+
 bool is_software_renderer(std::string_view renderer) {
     std::string lower(renderer);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

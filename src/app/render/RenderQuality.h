@@ -2,6 +2,7 @@
 // What the 3D view costs: the tier a player picks (or Auto) and the settings each tier draws
 // with, on a graphics card or on a software renderer (which shades every pixel on the CPU, so
 // there pixels and lookups are what a tier buys). docs/performance.md tables what each tier draws.
+#include <string>
 #include <string_view>
 
 namespace ih {
@@ -20,6 +21,8 @@ struct RenderQuality {
 
     // `software`: the tier on a renderer that runs on the CPU (is_software_renderer).
     static RenderQuality for_tier(QualityTier tier, bool software = false);
+    // For the log: "4x multisampling, 9 shadow lookups redrawn every frame, every window pixel".
+    std::string summary() const;
 };
 
 // A renderer that runs on the CPU, by its GL_RENDERER string: Mesa's llvmpipe and softpipe,
