@@ -18,7 +18,7 @@ void BM_FontAtlasFirstBuild(benchmark::State& state) {
         Log log;
         Fonts fonts;
         fonts.load(dejavu, log);
-        benchmark::DoNotOptimize(ImGui::GetIO().Fonts->Build());
+        benchmark::DoNotOptimize(fonts.atlas().Build());
         ImGui::DestroyContext();
     }
 }
@@ -32,11 +32,11 @@ void BM_FontAtlasAddsAScript(benchmark::State& state) {
         Log log;
         Fonts fonts;
         fonts.load(dejavu, log);
-        ImGui::GetIO().Fonts->Build();
+        fonts.atlas().Build();
         fonts.drawable("Железо");
         state.ResumeTiming();
         fonts.add_requested_scripts();
-        benchmark::DoNotOptimize(ImGui::GetIO().Fonts->Build());
+        benchmark::DoNotOptimize(fonts.atlas().Build());
         state.PauseTiming();
         ImGui::DestroyContext();
         state.ResumeTiming();
@@ -50,7 +50,7 @@ void BM_SignLabelOfALongName(benchmark::State& state) {
     Log log;
     Fonts fonts;
     fonts.load(dejavu, log);
-    ImGui::GetIO().Fonts->Build();
+    fonts.atlas().Build();
     ImFont* font = fonts.largest();
     auto measure = [font](std::string_view s) {
         return font->CalcTextSizeA(font->FontSize, 1e30f, 0.0f, s.data(), s.data() + s.size()).x;

@@ -18,6 +18,7 @@
 #include "app/desktop/NoticeWindow.h"
 #include "app/desktop/SdlPlatform.h"
 #include "app/desktop/StartupTimes.h"
+#include "app/render/RenderPreparation.h"
 #include "app/render/Screenshot.h"
 #include "app/runner/FirstScene.h"
 #include "app/runner/scenario/Scenario.h"
@@ -73,6 +74,7 @@ DesktopClient::DesktopClient(const Options& options, Engine& engine, const Scena
 
 void DesktopClient::open_surface(glm::ivec2 size, bool fullscreen) {
     StartupTimes::mark("program");
+    std::unique_ptr<RenderPreparation> prepared = FrameComposer::prepare(engine());
     platform_ = std::make_unique<SdlPlatform>("Ironhouse", size, fullscreen, options_.opengl_es, options_.window_width > 0);
     engine().log().info("Drawing with " + platform_->window().gl_description());
     DesktopInput::Listener listener;
@@ -82,7 +84,7 @@ void DesktopClient::open_surface(glm::ivec2 size, bool fullscreen) {
     input_ = std::make_unique<DesktopInput>(engine(), *platform_, settings_, script_ != nullptr, fingers_play, listener);
     overlays_.hints = !fixed_frames();
     input_->fill(overlays_);
-    composer_ = std::make_unique<FrameComposer>(platform_->window(), engine(), quality_for(engine().log()), overlays_);
+    composer_ = std::make_unique<FrameComposer>(platform_->window(), engine(), quality_for(engine().log()), overlays_, *prepared);
     attach_composer(composer_.get());
     StartupTimes::mark("shaders");
 }

@@ -14,6 +14,7 @@
 #include "app/render/OutlineRenderer.h"
 #include "app/render/PictureCache.h"
 #include "app/render/ProgramBinaryCache.h"
+#include "app/render/RenderPreparation.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
 #include "app/render/UiTarget.h"
@@ -29,16 +30,24 @@
 
 namespace ih {
 
-FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality& quality, const OverlayState& overlays)
+std::unique_ptr<RenderPreparation> FrameComposer::prepare(Engine& engine) {
+    const std::filesystem::path& cache = engine.config().cache_dir;
+    return std::make_unique<RenderPreparation>(
+        FontAtlasFiles{engine.config().prebuilt_dir() / "font-atlas.bin", cache.empty() ? std::filesystem::path() : cache / "font-atlas.bin"},
+        engine.log());
+}
+
+FrameComposer::FrameComposer(Window& window, Engine& engine, const RenderQuality& quality, const OverlayState& overlays,
+                             RenderPreparation& prepared)
     : window_(window), engine_(engine), overlays_(overlays) {
     const std::filesystem::path& cache = engine.config().cache_dir;
     programs_ = std::make_unique<ProgramBinaryCache>(cache.empty() ? std::filesystem::path() : cache / "programs");
     ProgramBinaryCache::set_current(programs_.get());
-    imgui_ = std::make_unique<ImGuiLayer>(window.sdl(), window.context(), window.glsl_version(), engine.log(),
-                                          FontAtlasFiles{engine.config().prebuilt_dir() / "font-atlas.bin",
-                                                         cache.empty() ? std::filesystem::path() : cache / "font-atlas.bin"},
+    std::unique_ptr<Fonts> fonts = prepared.take_fonts();
+    StartupTimes::mark("fonts");
+    imgui_ = std::make_unique<ImGuiLayer>(window.sdl(), window.context(), window.glsl_version(), std::move(fonts),
                                           [](const char* phase) { StartupTimes::mark(phase); });
-    scene_ = std::make_unique<SceneRenderer>(window.dialect(), quality);
+    scene_ = std::make_unique<SceneRenderer>(window.dialect(), quality, prepared.take_patterns());
     outline_ = std::make_unique<OutlineRenderer>(window.dialect());
     ui_ = std::make_unique<UiRenderer>(imgui_->fonts());
     ui_target_ = std::make_unique<UiTarget>();

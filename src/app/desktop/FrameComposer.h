@@ -30,6 +30,7 @@ class ImGuiLayer;
 class OutlineRenderer;
 class PictureCache;
 class ProgramBinaryCache;
+class RenderPreparation;
 class SceneRenderer;
 class SceneObject;
 class SettingsMenu;
@@ -58,7 +59,10 @@ struct OverlayState {
 
 class FrameComposer {
 public:
-    FrameComposer(Window& window, Engine& engine, const RenderQuality& quality, const OverlayState& overlays);
+    // What needs no context is begun before the window (prepare) and finished here.
+    static std::unique_ptr<RenderPreparation> prepare(Engine& engine);
+    FrameComposer(Window& window, Engine& engine, const RenderQuality& quality, const OverlayState& overlays,
+                  RenderPreparation& prepared);
     ~FrameComposer();
     FrameComposer(const FrameComposer&) = delete;
     FrameComposer& operator=(const FrameComposer&) = delete;

@@ -51,7 +51,7 @@ void NoticeWindow::show() {
                                                     : glm::ivec2(1280, 720);
         Window window("Ironhouse", size, options_.fullscreen, options_.opengl_es);
         Log quiet;
-        ImGuiLayer imgui(window.sdl(), window.context(), window.glsl_version(), quiet);
+        ImGuiLayer imgui(window.sdl(), window.context(), window.glsl_version(), Fonts::built({}, quiet));
         std::string text = imgui.fonts().drawable(text_);
         if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');  // a sentence here
         const int last_frame = options_.after >= 0 ? static_cast<int>(options_.after * 60) : -1;

@@ -11,6 +11,10 @@
 #include "platform/text/Utf8.h"
 #include "platform/ui/TextLayout.h"
 
+#ifndef IRONHOUSE_FONT
+#define IRONHOUSE_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
 namespace ih {
 
 namespace {
@@ -31,7 +35,14 @@ const float sizes[] = {20.0f, 34.0f, 56.0f, 96.0f};
 
 }  // namespace
 
-Fonts::Fonts() = default;
+std::unique_ptr<Fonts> Fonts::built(const FontAtlasFiles& files, Log& log) {
+    auto fonts = std::make_unique<Fonts>();
+    fonts->load(IRONHOUSE_FONT, log);
+    fonts->build(files, log);
+    return fonts;
+}
+
+Fonts::Fonts() : atlas_(std::make_unique<ImFontAtlas>()) {}
 Fonts::~Fonts() = default;
 
 void Fonts::load(const std::filesystem::path& ttf, Log& log) {
@@ -46,7 +57,7 @@ void Fonts::load(const std::filesystem::path& ttf, Log& log) {
 }
 
 void Fonts::add_fonts() {
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ImFontAtlas* atlas = atlas_.get();
     fonts_.clear();
     extra_ranges_.clear();
     for (unsigned block : blocks_) {
@@ -87,7 +98,7 @@ void Fonts::add_fonts() {
 }
 
 void Fonts::build(const FontAtlasFiles& files, Log& log) {
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ImFontAtlas* atlas = atlas_.get();
     if (!info_ || (files.prebuilt.empty() && files.kept.empty())) {
         atlas->Build();
         return;
@@ -134,7 +145,7 @@ bool Fonts::add_requested_scripts() {
     for (unsigned block : requested_)
         if (blocks_.size() < max_extra_blocks) blocks_.insert(block);
     requested_.clear();
-    ImGui::GetIO().Fonts->Clear();
+    atlas_->Clear();
     add_fonts();
     ++generation_;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
-// DejaVu Sans in Dear ImGui's font atlas at a few sizes, for the UI's draw lists and for the
-// world's labels (which sample the same atlas texture).
+// DejaVu Sans in a Dear ImGui font atlas of its own at a few sizes, for the UI's draw lists and
+// for the world's labels (which sample the same atlas texture). The atlas needs no ImGui context,
+// so it can be built on another thread before there is one; the context then shares it.
 //
 // The atlas starts with the Latin letters and the signs the game's own texts use, so start-up
 // stays quick; any other script the font carries joins it the first time a label shows one of
@@ -16,6 +17,7 @@
 #include <vector>
 
 struct ImFont;
+struct ImFontAtlas;
 struct stbtt_fontinfo;
 
 namespace ih {
@@ -31,6 +33,8 @@ struct FontAtlasFiles {
 
 class Fonts {
 public:
+    // The game's font, loaded and built (below).
+    static std::unique_ptr<Fonts> built(const FontAtlasFiles& files, Log& log);
     Fonts();
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -45,6 +49,7 @@ public:
     // The smallest loaded size at least `pixels` tall, else the largest.
     ImFont* pick(float pixels) const;
     ImFont* largest() const { return fonts_.back().second; }
+    ImFontAtlas& atlas() const { return *atlas_; }
 
     // `text` as the atlas can draw it now: a character the atlas lacks becomes the white box
     // (and, when the font has it, is asked for); a control character other than a newline too.
@@ -65,6 +70,7 @@ private:
     void add_fonts();
     bool font_has(unsigned code_point) const;
 
+    std::unique_ptr<ImFontAtlas> atlas_;
     std::vector<std::pair<float, ImFont*>> fonts_;
     std::vector<unsigned char> ttf_data_;  // the font file, kept for the atlas and its cmap
     std::unique_ptr<stbtt_fontinfo> info_;

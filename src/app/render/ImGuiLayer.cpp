@@ -8,10 +8,6 @@
 #include <stdexcept>
 #include <utility>
 
-#ifndef IRONHOUSE_FONT
-#define IRONHOUSE_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-#endif
-
 namespace ih {
 
 namespace {
@@ -58,19 +54,16 @@ struct ImGuiLayer::Parts {
     ImDrawList* moving_list = nullptr;
 };
 
-ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
-                       const FontAtlasFiles& font_files, const std::function<void(const char*)>& on_phase)
-    : parts_(std::make_unique<Parts>()) {
+ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, std::unique_ptr<Fonts> fonts,
+                       const std::function<void(const char*)>& on_phase)
+    : fonts_(std::move(fonts)), parts_(std::make_unique<Parts>()) {
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    ImGui::CreateContext(&fonts_->atlas());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing may land in the working directory
     io.LogFilename = nullptr;
     // The game owns the cursor (relative mouse look); ImGui only draws.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    fonts_.load(IRONHOUSE_FONT, log);
-    fonts_.build(font_files, log);
-    if (on_phase) on_phase("fonts");
     if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(glsl_version) ||
         !with_one_channel_atlas(ImGui_ImplOpenGL3_CreateDeviceObjects)) {
         ImGui::DestroyContext();
@@ -95,7 +88,7 @@ bool ImGuiLayer::take_stale() { return std::exchange(stale_, false); }
 
 ImDrawList& ImGuiLayer::begin(glm::ivec2 size, float delta_seconds) {
     // Scripts that labels showed last frame join the atlas now, between two frames.
-    if (fonts_.add_requested_scripts()) {
+    if (fonts_->add_requested_scripts()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         with_one_channel_atlas(ImGui_ImplOpenGL3_CreateFontsTexture);
         ImGui::GetIO().Fonts->ClearTexData();

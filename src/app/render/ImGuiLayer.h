@@ -1,10 +1,9 @@
 #pragma once
-// Dear ImGui used only as a 2D drawing layer: its SDL2 and OpenGL3 backends, DejaVu Sans in
-// its font atlas, two draw lists a frame in drawable pixels (what stays until it changes, and
-// what moves every frame). Writes no imgui.ini.
+// Dear ImGui used only as a 2D drawing layer: its SDL2 and OpenGL3 backends, the built fonts'
+// atlas, two draw lists a frame in drawable pixels (what stays until it changes, and what moves
+// every frame). Writes no imgui.ini.
 #include <SDL.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <glm/glm.hpp>
@@ -17,14 +16,11 @@ struct ImDrawList;
 
 namespace ih {
 
-class Log;
-
 class ImGuiLayer {
 public:
-    // `on_phase` hears "fonts" once the atlas is rasterised (or read from `font_files`;
-    // empty: rasterised every time) and "shaders" once its GL objects are.
-    ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, Log& log,
-               const FontAtlasFiles& font_files = {}, const std::function<void(const char*)>& on_phase = {});
+    // `fonts` are built (Fonts::build); `on_phase` hears "shaders" once the GL objects are made.
+    ImGuiLayer(SDL_Window* window, SDL_GLContext context, const char* glsl_version, std::unique_ptr<Fonts> fonts,
+               const std::function<void(const char*)>& on_phase = {});
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
@@ -47,12 +43,12 @@ public:
     // atlas was remade, an input came) since the last call.
     bool take_stale();
 
-    const Fonts& fonts() const { return fonts_; }
+    const Fonts& fonts() const { return *fonts_; }
     // The font atlas texture; valid once the first frame has begun.
     GLuint atlas() const;
 
 private:
-    Fonts fonts_;
+    std::unique_ptr<Fonts> fonts_;  // outlives the context, which only shares its atlas
     bool stale_ = true;
     struct Parts;
     std::unique_ptr<Parts> parts_;  // the two draw data, Dear ImGui's types kept out of this header

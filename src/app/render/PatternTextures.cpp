@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+
+#include "platform/Threads.h"
 
 namespace ih {
 
@@ -128,6 +131,25 @@ const std::vector<PatternLayout>& pattern_layouts() {
         {MeshPattern::Dado, wall_band, {1.0f, 1.0f}, {0, 1}},
     };
     return layouts;
+}
+
+PatternPictures draw_pattern_pictures(int size) {
+    PatternPictures out;
+    out.size = size;
+    out.layers = static_cast<int>(pattern_layouts().size());
+    const std::launch policy = has_threads ? std::launch::async : std::launch::deferred;
+    std::vector<std::future<std::vector<uint8_t>>> drawn;
+    for (int layer = 0; layer < out.layers; ++layer) drawn.push_back(std::async(policy, pattern_pixels, layer, size));
+    std::vector<std::vector<uint8_t>> level;
+    for (auto& f : drawn) level.push_back(f.get());
+    for (int n = size;; n /= 2) {
+        std::vector<uint8_t>& all = out.levels.emplace_back();
+        all.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4 * static_cast<std::size_t>(out.layers));
+        for (auto& pixels : level) all.insert(all.end(), pixels.begin(), pixels.end());
+        if (n == 1) break;
+        for (auto& pixels : level) pixels = half_size(pixels, n);
+    }
+    return out;
 }
 
 std::vector<uint8_t> pattern_pixels(int layer, int size) {

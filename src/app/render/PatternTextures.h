@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/visual/Mesh.h"
-#include <vector>
 
 namespace ih {
 
@@ -26,6 +26,15 @@ struct PatternLayout {
 
 // Every pattern once, in the order of their layers: layer i is pattern number i + 1.
 const std::vector<PatternLayout>& pattern_layouts();
+
+// Every pattern's picture with all its mipmap levels down to one texel: level l holds the
+// layers one after another, (size >> l) squared RGBA texels each, as a texture array takes them.
+struct PatternPictures {
+    int size = 0, layers = 0;
+    std::vector<std::vector<uint8_t>> levels;
+};
+// The layers are drawn side by side where threads can start.
+PatternPictures draw_pattern_pictures(int size);
 
 // `size` x `size` texels of layer `layer`, RGBA, rows from the bottom up.
 std::vector<uint8_t> pattern_pixels(int layer, int size);

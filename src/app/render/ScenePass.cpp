@@ -1,14 +1,10 @@
 #include "app/render/ScenePass.h"
 
-#include <bit>
-#include <cstdint>
-#include <future>
+#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "app/render/PatternTextures.h"
 #include "app/render/SceneLight.h"
-#include "platform/Threads.h"
 
 namespace ih {
 
@@ -55,8 +51,8 @@ void main() {
 
 }  // namespace
 
-ScenePass::ScenePass(const GlslDialect& dialect) : dialect_(dialect) {
-    make_patterns();
+ScenePass::ScenePass(const GlslDialect& dialect, const PatternPictures& patterns) : dialect_(dialect) {
+    make_patterns(patterns);
     glGenVertexArrays(1, &sky_vao_);
 }
 
@@ -134,28 +130,18 @@ void ScenePass::draw_meshes(const std::vector<Draw>& draws, MeshLibrary& meshes)
     glFrontFace(GL_CCW);
 }
 
-void ScenePass::make_patterns() {
-    constexpr int size = 256;
-    const int layers = static_cast<int>(pattern_layouts().size());
+void ScenePass::make_patterns(const PatternPictures& pictures) {
     glGenTextures(1, &patterns_);
     glBindTexture(GL_TEXTURE_2D_ARRAY, patterns_);
-    // Every level made here, each half the one before: the driver's own mipmapping of an array
-    // costs a software renderer several times the drawing of the pictures.
-    std::vector<std::future<std::vector<uint8_t>>> drawn;
-    // Side by side where threads can start; one after another where they cannot (the page).
-    const std::launch policy = has_threads ? std::launch::async : std::launch::deferred;
-    for (int layer = 0; layer < layers; ++layer) drawn.push_back(std::async(policy, pattern_pixels, layer, size));
-    std::vector<std::vector<uint8_t>> level;
-    for (auto& f : drawn) level.push_back(f.get());
-    const int levels = std::bit_width(static_cast<unsigned>(size));
+    // Every level drawn by our own code: the driver's own mipmapping of an array costs a
+    // software renderer several times the drawing of the pictures.
+    const int levels = static_cast<int>(pictures.levels.size());
     // All levels in one piece: level by level, the driver keeps each apart and then a copy of all.
-    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, size, size, layers);
-    for (int n = size, l = 0; n >= 1; n /= 2, ++l) {
-        for (int layer = 0; layer < layers; ++layer) {
-            auto& pixels = level[static_cast<std::size_t>(layer)];
-            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, l, 0, 0, layer, n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            if (n > 1) pixels = half_size(pixels, n);
-        }
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, pictures.size, pictures.size, pictures.layers);
+    for (int l = 0; l < levels; ++l) {
+        int n = std::max(1, pictures.size >> l);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, l, 0, 0, 0, n, n, pictures.layers, GL_RGBA, GL_UNSIGNED_BYTE,
+                        pictures.levels[static_cast<std::size_t>(l)].data());
     }
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
     // One mip level, no blend between two: a software renderer reads half as many texels.

@@ -12,9 +12,12 @@
 
 namespace ih {
 
+struct PatternPictures;
+
 class ScenePass {
 public:
-    explicit ScenePass(const GlslDialect& dialect);
+    // `patterns`: every surface pattern's picture (draw_pattern_pictures), uploaded here.
+    ScenePass(const GlslDialect& dialect, const PatternPictures& patterns);
     ~ScenePass();
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
@@ -26,7 +29,7 @@ public:
               float shadow_texel, bool sky, MeshLibrary& meshes);
 
 private:
-    void make_patterns();
+    void make_patterns(const PatternPictures& pictures);
     void draw_meshes(const std::vector<Draw>& draws, MeshLibrary& meshes);
     const LitProgram& program(const Draw& draw) const;
 

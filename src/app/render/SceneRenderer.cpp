@@ -21,8 +21,8 @@ GLuint bound_framebuffer() {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(const GlslDialect& dialect, const RenderQuality& quality)
-    : quality_(quality), meshes_(quality.round_segments), shadows_(dialect), scene_(dialect) {
+SceneRenderer::SceneRenderer(const GlslDialect& dialect, const RenderQuality& quality, const PatternPictures& patterns)
+    : quality_(quality), meshes_(quality.round_segments), shadows_(dialect), scene_(dialect, patterns) {
     particles_.init(dialect);
     texts_.init(dialect);
     scene_.build(quality);

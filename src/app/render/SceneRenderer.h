@@ -24,7 +24,8 @@ class Fonts;
 
 class SceneRenderer {
 public:
-    SceneRenderer(const GlslDialect& dialect, const RenderQuality& quality);
+    // `patterns`: the surface patterns' pictures (draw_pattern_pictures).
+    SceneRenderer(const GlslDialect& dialect, const RenderQuality& quality, const PatternPictures& patterns);
 
     // Rebuilds only what the new tier changes (its shader variant, the shadow map's size).
     void set_quality(const RenderQuality& quality);

@@ -5,6 +5,7 @@
 
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMeshCache.h"
+#include "platform/Threads.h"
 
 namespace ih {
 
@@ -39,6 +40,8 @@ void NavigationSystem::scene_built() {
     };
     for (auto& root : engine_.roots()) walk(*root);
 
+    if (making_.valid()) making_.wait();  // the last scene's mesh, no longer wanted
+    making_ = {};
     // Agents that survive the load stay registered; they rejoin the new crowd below.
     for (auto& ref : agents_)
         if (NavAgent* a = ref.get()) a->id_ = no_agent;
@@ -46,20 +49,28 @@ void NavigationSystem::scene_built() {
     mesh_.reset();
     bake_seconds_ = 0.0;
     if (input.surfaces.empty()) return;
-    std::string error;
-    auto bake_start = std::chrono::steady_clock::now();
-    const std::filesystem::path& cache = engine_.config().cache_dir;
-    if (cache.empty()) {
-        mesh_ = NavMesh::bake(input, NavSettings{}, &error);
-    } else {
-        std::string note;
-        mesh_ = NavMeshCache(cache, engine_.config().prebuilt_dir()).load_or_bake(input, NavSettings{}, &error, &note);
-        if (!note.empty()) engine_.log().info(note);
-    }
-    bake_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - bake_start).count();
+    auto make = [input = std::move(input), cache = engine_.config().cache_dir, prebuilt = engine_.config().prebuilt_dir()] {
+        Made made;
+        if (cache.empty()) made.mesh = NavMesh::bake(input, NavSettings{}, &made.error);
+        else made.mesh = NavMeshCache(cache, prebuilt).load_or_bake(input, NavSettings{}, &made.error, &made.note);
+        return made;
+    };
+    making_ = std::async(has_threads ? std::launch::async : std::launch::deferred, std::move(make));
+    // Agents that stayed walk on in the new mesh at once; the page, which has no threads to bake
+    // beside its frames, bakes now rather than in the middle of play.
+    if (!has_threads || !agents_.empty()) settle();
+}
+
+void NavigationSystem::settle() {
+    if (!making_.valid()) return;
+    auto wait_start = std::chrono::steady_clock::now();
+    Made made = making_.get();
+    bake_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - wait_start).count();
+    if (!made.note.empty()) engine_.log().info(made.note);
+    mesh_ = std::move(made.mesh);
     if (!mesh_) {
         engine_.log().error("Cannot bake the navigation mesh of " + engine_.scene_path(engine_.scene_name()).string() +
-                            ": " + error);
+                            ": " + made.error);
         return;
     }
     crowd_ = std::make_unique<NavCrowd>(*mesh_);
@@ -70,7 +81,18 @@ void NavigationSystem::scene_built() {
         }
 }
 
+const NavMesh* NavigationSystem::mesh() {
+    settle();
+    return mesh_.get();
+}
+
+NavCrowd* NavigationSystem::crowd() {
+    settle();
+    return crowd_.get();
+}
+
 void NavigationSystem::add(NavAgent& agent) {
+    settle();  // an agent joins the crowd the moment it comes, as with a mesh made at the load
     agents_.push_back(agent.ref_as<NavAgent>());
     if (!crowd_) return;
     agent.applied_ = params_of(agent);
@@ -86,6 +108,8 @@ void NavigationSystem::remove(NavAgent& agent) {
 }
 
 void NavigationSystem::physics_step(double dt) {
+    // While the mesh is under way nobody has come to walk on it (add takes it), and a step of
+    // an empty crowd changes nothing.
     if (!crowd_) return;
     for (auto& ref : agents_) {
         NavAgent* a = ref.get();

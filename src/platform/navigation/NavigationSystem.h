@@ -1,7 +1,9 @@
 #pragma once
 // The scene's navigation mesh and crowd. Agents move on the fixed physics step, after every
 // on_physics_step and before trigger contacts, so a run is deterministic for a seed.
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -16,10 +18,14 @@ class NavigationSystem : public Engine::System {
 public:
     explicit NavigationSystem(Engine& engine) : engine_(engine) {}
 
-    // Null when the scene has no walkable surface or its baking failed (logged).
-    const NavMesh* mesh() const { return mesh_.get(); }
-    NavCrowd* crowd() { return crowd_.get(); }
-    // Wall-clock seconds the last scene load spent making its mesh (the start-up report).
+    // Null when the scene has no walkable surface or its baking failed (logged). A load makes
+    // the mesh on a thread of its own while the scene starts and its first frames are drawn, as
+    // long as nobody walks; asking for the mesh or the crowd, or an agent coming, waits until it
+    // is there, so a run is the same as if the load had made it.
+    const NavMesh* mesh();
+    NavCrowd* crowd();
+    // Wall-clock seconds the main thread spent on the last load's mesh: reading or baking it
+    // where no thread could, and waiting for it (the start-up report).
     double bake_seconds() const { return bake_seconds_; }
 
     void add(NavAgent& agent);
@@ -29,7 +35,15 @@ public:
     void physics_step(double dt) override;
 
 private:
+    struct Made {
+        std::unique_ptr<NavMesh> mesh;
+        std::string error, note;  // logged on the main thread when it is taken
+    };
+    // Takes the mesh under way, if any, and sets the crowd up on it.
+    void settle();
+
     Engine& engine_;
+    std::future<Made> making_;
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<Ref<NavAgent>> agents_;

@@ -21,7 +21,7 @@ struct AtlasFixture : ::testing::Test {
         if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
         ImGui::CreateContext();
         fonts.load(dejavu, log);
-        ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+        ASSERT_TRUE(fonts.atlas().Build());
     }
     void TearDown() override {
         if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
@@ -30,7 +30,7 @@ struct AtlasFixture : ::testing::Test {
     std::string drawn_after_one_frame(const std::string& text) {
         fonts.drawable(text);
         if (fonts.add_requested_scripts()) {
-            EXPECT_TRUE(ImGui::GetIO().Fonts->Build());
+            EXPECT_TRUE(fonts.atlas().Build());
         }
         return fonts.drawable(text);
     }
@@ -62,7 +62,7 @@ TEST_F(AtlasFixture, EveryScriptTheFontCarriesIsDrawnAndWhatItLacksIsABox) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(fonts.drawable(c.text), c.first_frame);
         if (fonts.add_requested_scripts()) {
-            ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+            ASSERT_TRUE(fonts.atlas().Build());
         }
         EXPECT_EQ(fonts.drawable(c.text), c.later);
         EXPECT_FALSE(fonts.add_requested_scripts()) << "nothing more to add";
@@ -85,7 +85,7 @@ TEST_F(AtlasFixture, AnOddNameCannotGrowTheAtlasWithoutEnd) {
     }
     drawn_after_one_frame(many);
     drawn_after_one_frame(many);
-    int height = ImGui::GetIO().Fonts->TexHeight;
+    int height = fonts.atlas().TexHeight;
     EXPECT_FALSE(fonts.add_requested_scripts());
     EXPECT_LE(height, 8192) << "the atlas stays within what every GPU can hold";
 }
@@ -116,7 +116,7 @@ TEST(FontAtlasCache, TheFirstAtlasIsKeptAndReadBackWholeOrRasterisedAnew) {
             Fonts fonts;
             fonts.load(dejavu, log);
             fonts.build(files, log);
-            ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+            ImFontAtlas* atlas = &fonts.atlas();
             a.width = atlas->TexWidth;
             a.height = atlas->TexHeight;
             a.pixels.assign(atlas->TexPixelsAlpha8, atlas->TexPixelsAlpha8 + a.width * a.height);
@@ -139,7 +139,7 @@ TEST(FontAtlasCache, TheFirstAtlasIsKeptAndReadBackWholeOrRasterisedAnew) {
         // A script the first atlas lacks still joins it.
         fonts.drawable("Железо");
         ASSERT_TRUE(fonts.add_requested_scripts());
-        ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+        ASSERT_TRUE(fonts.atlas().Build());
         EXPECT_EQ(fonts.drawable("Железо"), "Железо");
     });
     EXPECT_FALSE(again.rasterised) << "read back, not rasterised";
