@@ -45,7 +45,9 @@ bool create_store(const std::filesystem::path& real, const std::filesystem::path
         Db db(raw);
         if (rc != SQLITE_OK) throw StoreError(not_created + ": " + (raw ? sqlite_words(raw) : "out of memory"));
         sqlite3_extended_result_codes(db.get(), 1);
-        for (const char* sql : {"PRAGMA synchronous = FULL", "BEGIN", kCreateInts, kCreateStrings, kMarkId,
+        // No syncs while it is built: nobody opens the file under this name, a kill leaves it to
+        // be removed by the next start, and it is synced whole below before it takes its name.
+        for (const char* sql : {"PRAGMA synchronous = OFF", "BEGIN", kCreateInts, kCreateStrings, kMarkId,
                                 kMarkVersion, "COMMIT", "PRAGMA journal_mode = WAL"}) {
             if (!run_sql(db.get(), sql)) {
                 std::string why = sqlite_words(db.get());
