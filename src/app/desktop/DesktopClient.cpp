@@ -198,10 +198,12 @@ void DesktopClient::pace(double frame_start) {
 
 void DesktopClient::present() {
     platform_->window().swap();
-    frame_shown_ = true;
     if (composer_->take_loading_drawn()) {
         StartupTimes::mark("loading screen");
-    } else if (!StartupTimes::finished() && !engine().scene_name().empty()) {
+        return;  // the scene's first frame comes before the sound device too
+    }
+    frame_shown_ = true;
+    if (!StartupTimes::finished() && !engine().scene_name().empty()) {
         StartupTimes::mark("first draw");
         engine().log().info(StartupTimes::finish());
     }

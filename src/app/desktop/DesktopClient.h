@@ -96,7 +96,7 @@ private:
     bool running_ = true;
     int exit_status_ = 0;
     bool app_paused_ = false;
-    bool frame_shown_ = false;  // the sound device waits for it
+    bool frame_shown_ = false;  // a scene's frame, not the loading screen: the sound device waits for it
     double game_clock_ = 0.0;  // seconds of frames run, for --after and --press-at
     double frame_seconds_ = 0.0;  // the frame under way
     double last_frame_start_ = 0.0;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
-
-#include "platform/Threads.h"
 
 namespace ih {
 
@@ -137,11 +134,8 @@ PatternPictures draw_pattern_pictures(int size) {
     PatternPictures out;
     out.size = size;
     out.layers = static_cast<int>(pattern_layouts().size());
-    const std::launch policy = has_threads ? std::launch::async : std::launch::deferred;
-    std::vector<std::future<std::vector<uint8_t>>> drawn;
-    for (int layer = 0; layer < out.layers; ++layer) drawn.push_back(std::async(policy, pattern_pixels, layer, size));
     std::vector<std::vector<uint8_t>> level;
-    for (auto& f : drawn) level.push_back(f.get());
+    for (int layer = 0; layer < out.layers; ++layer) level.push_back(pattern_pixels(layer, size));
     for (int n = size;; n /= 2) {
         std::vector<uint8_t>& all = out.levels.emplace_back();
         all.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4 * static_cast<std::size_t>(out.layers));

@@ -33,7 +33,6 @@ struct PatternPictures {
     int size = 0, layers = 0;
     std::vector<std::vector<uint8_t>> levels;
 };
-// The layers are drawn side by side where threads can start.
 PatternPictures draw_pattern_pictures(int size);
 
 // `size` x `size` texels of layer `layer`, RGBA, rows from the bottom up.

@@ -11,9 +11,8 @@ constexpr int pattern_size = 256;  // texels a side; a surface repeats it over i
 }  // namespace
 
 RenderPreparation::RenderPreparation(const FontAtlasFiles& font_files, Log& log) {
-    const std::launch policy = has_threads ? std::launch::async : std::launch::deferred;
-    fonts_ = std::async(policy, [font_files, &log] { return Fonts::built(font_files, log); });
-    patterns_ = std::async(policy, draw_pattern_pictures, pattern_size);
+    fonts_ = in_background([font_files, &log] { return Fonts::built(font_files, log); });
+    patterns_ = in_background([] { return draw_pattern_pictures(pattern_size); });
 }
 
 std::unique_ptr<Fonts> RenderPreparation::take_fonts() { return fonts_.get(); }

@@ -1,9 +1,9 @@
 #pragma once
 // What the renderer needs that no GL context makes: the font atlas (read back from its kept
-// file or rasterised) and the surface patterns' pictures. Started on threads of their own before
-// the window opens, they are made while SDL and the driver bring the window up (which mostly
-// waits on the display server and the loading of the driver), and taken once the context is
-// there. Where threads cannot start (the page), each is made when it is taken.
+// file or rasterised) and the surface patterns' pictures. Begun in the background before the
+// window opens, they are made while SDL and the driver bring the window up (which mostly waits
+// on the display server and the loading of the driver), and taken once the context is there.
+// Where threads cannot start (the page), each is made when it is taken.
 #include <filesystem>
 #include <future>
 #include <memory>

@@ -55,7 +55,7 @@ void NavigationSystem::scene_built() {
         else made.mesh = NavMeshCache(cache, prebuilt).load_or_bake(input, NavSettings{}, &made.error, &made.note);
         return made;
     };
-    making_ = std::async(has_threads ? std::launch::async : std::launch::deferred, std::move(make));
+    making_ = in_background(std::move(make));
     // Agents that stayed walk on in the new mesh at once; the page, which has no threads to bake
     // beside its frames, bakes now rather than in the middle of play.
     if (!has_threads || !agents_.empty()) settle();
