@@ -139,7 +139,7 @@ public:
             out_.name = doc["name"].get<std::string>();
         }
         if (doc.contains("prototypes")) {
-            prototypes_ = doc["prototypes"];
+            prototypes_ = std::move(doc["prototypes"]);
             if (!prototypes_.is_object()) fail("", "prototypes", "must be an object of named objects");
         }
         build_list(doc, "templates", out_.templates, true);
@@ -206,15 +206,19 @@ private:
         }
     }
 
-    Json expand(const Json& j, const std::string& path, int depth) {
+    // The object as the file means it: `j` itself, or (made in `merged`) its prototype with its
+    // own keys laid over. An object without a prototype is used where it lies, not copied with
+    // all its children at every level.
+    const Json& expand(const Json& j, const std::string& path, int depth, Json& merged) {
         if (!j.is_object() || !j.contains("from")) return j;
         if (depth > 16) fail(path, "from", "prototypes nest too deeply (a cycle?)");
         if (!j["from"].is_string()) fail(path, "from", "must name a prototype");
         std::string proto = j["from"].get<std::string>();
         if (!prototypes_.is_object() || !prototypes_.contains(proto)) fail(path, "from", "no prototype \"" + proto + "\"");
         if (!prototypes_[proto].is_object()) fail(path, "from", "prototype \"" + proto + "\" is not an object");
-        Json base = expand(prototypes_[proto], path, depth + 1);
-        Json merged = merge(base, j);
+        Json base_merged;
+        const Json& base = expand(prototypes_[proto], path, depth + 1, base_merged);
+        merged = merge(base, j);
         if (base.is_object() && base.contains("from")) merged["from"] = base["from"];
         merged.erase("from");
         return merged;
@@ -231,7 +235,8 @@ private:
         std::string loc = parent_path.empty() || parent_path == "template:" ? parent_path + label : parent_path + "/" + label;
         if (depth > max_depth) fail(loc, "", "objects nest too deeply");
         if (!raw.is_object()) fail(loc, "", "an object must be a JSON object");
-        Json j = expand(raw, loc, 0);
+        Json merged;
+        const Json& j = expand(raw, loc, 0, merged);
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             fail(loc, "name", "every object needs a non-empty name");
         std::string name = j["name"].get<std::string>();
@@ -256,7 +261,7 @@ private:
         return obj;
     }
 
-    void fill_object(SceneObject& o, Json& j, const std::string& path, int depth, bool is_template) {
+    void fill_object(SceneObject& o, const Json& j, const std::string& path, int depth, bool is_template) {
         // Each key on its own, so the error names the key that is wrong.
         auto key = [&](const char* k, auto&& apply) {
             if (!j.contains(k)) return;
