@@ -192,30 +192,32 @@ const screens = [
 // Ten keys across a phone cannot each be a finger wide; they are a finger tall and most of one wide.
 const KEY_WIDTH = 36;
 
-// The page's own layout at the phone's 2.6 and, for comparison, at scale 1: the same CSS
-// pixels, so the same lines. Each text's letters as drawn (its wrapped lines) stay inside its
+// The page's own layout at the phone's 2.6, for comparison at scale 1 (the same CSS pixels, so
+// the same lines), and on the phone held on its side, as a browser that refuses the portrait lock
+// shows it. Each text's letters as drawn (its wrapped lines) stay inside its
 // box and on the screen and clear of every other text; each button is a finger wide (48 CSS
 // pixels).
 test("on the phone's screen no text overlaps another or leaves its box, and every button takes a finger", { timeout: 300000 }, async () => {
   const context = await session.browser.createBrowserContext();
   try {
     const failures = [];
-    const scales = [SCALE, 1];
+    const shapes = [{ w: 412, h: 915, scale: SCALE }, { w: 412, h: 915, scale: 1 }, { w: 915, h: 412, scale: SCALE }];
     for (const { name: screen, before, steps, over } of screens) {
-      const at = (scale) => `screen ${Math.floor(412 * scale)}x${Math.floor(915 * scale)} at ${scale}\n`;
-      const tree = await headless(context, `${before}${at(SCALE)}load startup\n${steps}print tree\n`, "/layout");
+      const at = ({ w, h, scale }) => `screen ${Math.floor(w * scale)}x${Math.floor(h * scale)} at ${scale}\n`;
+      const tree = await headless(context, `${before}${at(shapes[0])}load startup\n${steps}print tree\n`, "/layout");
       const paths = shown(tree.lines);
       assert.ok(paths.length > 0, tree.lines.join("\n"));
       if (over) paths.push(...over.map((path) => ({ path, button: false })));
-      // One run prints them all at each scale in turn.
-      const printed = await headless(context, `${before}${at(SCALE)}load startup\n${steps}` +
-        scales.map((scale) => at(scale) + paths.map((p) => `print path:${p.path}\n`).join("")).join(""), "/layout");
+      // One run prints them all in each shape in turn.
+      const printed = await headless(context, `${before}${at(shapes[0])}load startup\n${steps}` +
+        shapes.map((shape) => at(shape) + paths.map((p) => `print path:${p.path}\n`).join("")).join(""), "/layout");
       const lines = printed.lines.filter((l) => /^\d+\t/.test(l));
-      assert.equal(lines.length, paths.length * scales.length, printed.lines.join("\n"));
+      assert.equal(lines.length, paths.length * shapes.length, printed.lines.join("\n"));
       const buttons = new Set(paths.filter((p) => p.button).map((p) => p.path));
-      scales.forEach((scale, k) => {
-        const [w, h] = [412, 915].map((n) => Math.floor(n * scale));
-        const where = `${screen} at ${scale}`;
+      shapes.forEach((shape, k) => {
+        const { scale } = shape;
+        const [w, h] = [shape.w, shape.h].map((n) => Math.floor(n * scale));
+        const where = `${screen} at ${shape.w}x${shape.h}, scale ${scale}`;
         const all = boxes(lines.slice(k * paths.length, (k + 1) * paths.length));
         const hidden = over ? (p) => p.startsWith(over[1] + "/") : () => false;
         if (over && !inside(all.get(over[1]), all.get(over[0]))) failures.push(`${where}: ${over[0]} leaves ${over[1]} showing beside it`);

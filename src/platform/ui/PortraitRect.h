@@ -5,8 +5,10 @@
 // upright puts elsewhere (the thumbs' controls at the bottom, the view's centre). With "phone",
 // only on a phone held upright (see UiFrame::phone), where letters drawn at their readable
 // minimum outgrow boxes made for larger screens; an object may have one of each, and a phone
-// takes its own. "scale" stretches what is inside it (its
-// children's units), so rows of buttons made for a wide screen can grow to a thumb's height.
+// takes its own. With "sideways", also on a phone held on its side, whose short side is as many
+// letters tall as an upright phone's is wide (an upright phone takes one without it first).
+// "scale" stretches what is inside it (its children's units), so rows of buttons made for a wide
+// screen can grow to a thumb's height.
 #include "platform/scene/TypeRegistry.h"
 
 namespace ih {
@@ -21,6 +23,7 @@ public:
             .field("position", &PortraitRect::position)
             .field("size", &PortraitRect::size)
             .field("phone", &PortraitRect::phone)
+            .field("sideways", &PortraitRect::sideways)
             .field("scale", &PortraitRect::scale);
     }
 
@@ -30,6 +33,7 @@ public:
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f};
     bool phone = false;
+    bool sideways = false;
     glm::vec2 scale{1.0f};
 };
 

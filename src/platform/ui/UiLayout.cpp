@@ -41,16 +41,25 @@ UiFrame ui_frame(Engine& engine) {
 
 namespace {
 
-// On a phone held upright, a placement for phones comes before one for every upright screen.
-const PortraitRect* upright_placement(const SceneObject& obj, const UiFrame& frame) {
-    if (frame.canvas.y <= frame.canvas.x) return nullptr;
-    const PortraitRect* any_upright = nullptr;
+// A phone on its side takes a placement marked sideways. A phone held upright takes a phone
+// placement, one for upright phones only before one for both ways; any upright screen, else,
+// its first placement for every upright screen.
+const PortraitRect* screen_placement(const SceneObject& obj, const UiFrame& frame) {
+    const bool upright = frame.canvas.y > frame.canvas.x;
+    if (!upright && !frame.phone) return nullptr;
+    const PortraitRect *phone = nullptr, *any_upright = nullptr;
     for (const auto& c : obj.components())
-        if (const auto* upright = dynamic_cast<const PortraitRect*>(c.get())) {
-            if (upright->phone && frame.phone) return upright;
-            if (!upright->phone && !any_upright) any_upright = upright;
+        if (const auto* placement = dynamic_cast<const PortraitRect*>(c.get())) {
+            const bool for_phone = placement->phone || placement->sideways;
+            if (!upright) {
+                if (placement->sideways) return placement;
+            } else if (for_phone && frame.phone) {
+                if (!phone || (phone->sideways && !placement->sideways)) phone = placement;
+            } else if (!for_phone && !any_upright) {
+                any_upright = placement;
+            }
         }
-    return any_upright;
+    return phone ? phone : any_upright;
 }
 
 }  // namespace
@@ -68,13 +77,13 @@ UiPlacement ui_place(const SceneObject& obj, const UiFrame& frame) {
     if (!r) return parent;
     glm::vec2 anchor_min = r->anchor_min, anchor_max = r->anchor_max, pivot = r->pivot, position = r->position,
               authored_size = r->size, inner(1.0f);
-    if (const PortraitRect* upright = upright_placement(obj, frame)) {
-        anchor_min = upright->anchor_min;
-        anchor_max = upright->anchor_max;
-        pivot = upright->pivot;
-        position = upright->position;
-        authored_size = upright->size;
-        inner = upright->scale;
+    if (const PortraitRect* placed = screen_placement(obj, frame)) {
+        anchor_min = placed->anchor_min;
+        anchor_max = placed->anchor_max;
+        pivot = placed->pivot;
+        position = placed->position;
+        authored_size = placed->size;
+        inner = placed->scale;
     }
     const glm::vec2 k = parent.scale;
     glm::vec2 span = parent.box.size();

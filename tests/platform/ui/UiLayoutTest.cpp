@@ -212,8 +212,9 @@ TEST(UiLayout, TextWrapsAtSpacesAndMustStayInItsBox) {
 }
 
 // An upright screen takes the object's PortraitRect; one marked for phones only where the smaller
-// side is under 600 pixels at 160 dpi, whatever the device's pixel ratio.
-TEST(UiLayout, AnUprightPlacementForPhonesServesOnlyPhonesHeldUpright) {
+// side is under 600 pixels at 160 dpi, whatever the device's pixel ratio; one marked sideways a
+// phone on its side.
+TEST(UiLayout, APlacementForPhonesServesOnlyPhonesHeldTheWayItIsMarkedFor) {
     Engine engine;
     SceneObject& o = top_left_box(engine, "Guide", {30, 30}, {520, 330});
     PortraitRect& upright = engine.add_component<PortraitRect>(o);
@@ -252,6 +253,19 @@ TEST(UiLayout, AnUprightPlacementForPhonesServesOnlyPhonesHeldUpright) {
     EXPECT_FLOAT_EQ(ui_box(o, ui_frame(412, 915, 1.0f)).size().y, 410.0f);
     EXPECT_FLOAT_EQ(ui_box(o, ui_frame(1080, 2400, 1.0f)).size().y, 200.0f);
     EXPECT_FLOAT_EQ(ui_box(o, ui_frame(1280, 720, 1.0f)).size().y, 330.0f);
+    // One marked sideways serves a phone on its side, never a wide monitor; held upright, the
+    // phone keeps its upright one, and takes the sideways one where it has no other.
+    PortraitRect& side = engine.add_component<PortraitRect>(o);
+    side.anchor_min = side.anchor_max = side.pivot = {0, 0};
+    side.size = {900, 250};
+    side.sideways = true;
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(915, 412, 1.0f)).size().y, 250.0f);
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(2379, 1071, 2.6f)).size().y, 250.0f);
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(1280, 720, 1.0f)).size().y, 330.0f);
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(412, 915, 1.0f)).size().y, 410.0f);
+    upright.phone = false;
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(412, 915, 1.0f)).size().y, 250.0f);
+    EXPECT_FLOAT_EQ(ui_box(o, ui_frame(1080, 2400, 1.0f)).size().y, 410.0f);
 }
 
 // Where the letters go, as the renderer draws them: the wrapped block centred upright and aligned
