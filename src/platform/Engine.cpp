@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/Threads.h"
 #include "platform/prefs/FolderLock.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
@@ -51,7 +52,12 @@ std::filesystem::path Engine::scene_path(const std::string& name) const {
     return config_.asset_dir / "scenes" / (name + ".json");
 }
 
-void Engine::load_scene(const std::string& name) { pending_scene_ = scene_path(name); }
+void Engine::load_scene(const std::string& name) {
+    pending_scene_ = scene_path(name);
+    // Read and parsed in the background while the frames before the load go on (the loading
+    // screen's among them); a file that cannot be read says so when the load takes it.
+    pending_text_ = in_background([file = pending_scene_] { return SceneText::read(file); });
+}
 
 void Engine::load_scene_file(const std::filesystem::path& file) {
     auto build = SceneBuild::from_file(*this, file);

@@ -17,6 +17,7 @@
 // [SECTIONS] services · objects and copies · lifecycle · frame · scheduling · scene loading
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ namespace ih {
 
 class Camera;
 class SceneBuild;
+class SceneText;
 
 struct EngineConfig {
     std::filesystem::path data_dir;   // store, log file, analytics; empty: in memory, no files
@@ -242,6 +244,7 @@ private:
     std::string scene_name_;
     LoadingScreen loading_screen_{*this};
     std::filesystem::path pending_scene_;
+    std::future<std::unique_ptr<SceneText>> pending_text_;  // its file, read ahead
 
     std::vector<ComponentRef> to_start_;
     std::vector<ComponentRef> start_batch_;

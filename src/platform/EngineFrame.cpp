@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiLayout.h"
 
@@ -17,9 +18,9 @@ static constexpr double time_epsilon = 1e-4;
 
 void Engine::frame(double real_delta) {
     if (!pending_scene_.empty()) {
-        auto file = std::move(pending_scene_);
         pending_scene_.clear();
-        load_scene_file(file);
+        std::future<std::unique_ptr<SceneText>> text = std::move(pending_text_);
+        replace_scene(*SceneBuild::from_parsed(*this, *text.get()));
     }
     ads_.begin_frame();
     ads_.advance(real_delta);

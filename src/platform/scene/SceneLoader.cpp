@@ -94,6 +94,38 @@ Json merge(const Json& base, const Json& over) {
     return out;
 }
 
+// The file's JSON, comments allowed; errors name the file and the line and column.
+Json parse_scene(const std::string& text, const std::string& file) {
+    Json doc;
+    try {
+        DepthLimitedBuilder builder(doc);
+        Json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                        /*ignore_comments=*/true);
+    } catch (const JsonTooDeep&) {
+        throw SceneError(file + ": not valid JSON: values nest too deeply (more than " +
+                         std::to_string(max_json_depth) + " levels)");
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        auto colon = what.find(": ", what.find("parse error"));
+        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
+        throw SceneError(file + ": " + line_column(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + detail);
+    } catch (const Json::exception& e) {
+        // A number too large for a double ("1e400") is no parse_error and carries no position;
+        // the message quotes the number, so find it.
+        std::string what = e.what();
+        auto quote = what.find('\'');
+        auto end = quote == std::string::npos ? quote : what.find('\'', quote + 1);
+        std::string where;
+        if (end != std::string::npos) {
+            auto at = text.find(what.substr(quote + 1, end - quote - 1));
+            if (at != std::string::npos) where = line_column(text, at) + ": ";
+        }
+        auto bracket = what.find("] ");
+        throw SceneError(file + ": " + where + "not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+    }
+    return doc;
+}
+
 }  // namespace
 
 // [SECTION] SceneBuilder: objects, components, references, templates
@@ -102,34 +134,7 @@ class SceneBuilder : public LoadContext {
 public:
     SceneBuilder(Engine& engine, std::string file, SceneBuild& out) : engine_(engine), file_(std::move(file)), out_(out) {}
 
-    void build(const std::string& text) {
-        Json doc;
-        try {
-            DepthLimitedBuilder builder(doc);
-            Json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
-                            /*ignore_comments=*/true);
-        } catch (const JsonTooDeep&) {
-            throw SceneError(file_ + ": not valid JSON: values nest too deeply (more than " +
-                             std::to_string(max_json_depth) + " levels)");
-        } catch (const Json::parse_error& e) {
-            std::string what = e.what();
-            auto colon = what.find(": ", what.find("parse error"));
-            std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-            throw SceneError(file_ + ": " + line_column(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + detail);
-        } catch (const Json::exception& e) {
-            // A number too large for a double ("1e400") is no parse_error and carries no position;
-            // the message quotes the number, so find it.
-            std::string what = e.what();
-            auto quote = what.find('\'');
-            auto end = quote == std::string::npos ? quote : what.find('\'', quote + 1);
-            std::string where;
-            if (end != std::string::npos) {
-                auto at = text.find(what.substr(quote + 1, end - quote - 1));
-                if (at != std::string::npos) where = line_column(text, at) + ": ";
-            }
-            auto bracket = what.find("] ");
-            throw SceneError(file_ + ": " + where + "not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
-        }
+    void build(Json& doc) {
         if (!doc.is_object()) fail("", "", "the file must hold one JSON object with \"objects\"");
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "name" && it.key() != "objects" && it.key() != "templates" && it.key() != "prototypes")
@@ -400,20 +405,42 @@ private:
 };
 
 // [SECTION] SceneBuild: entry points
-std::unique_ptr<SceneBuild> SceneBuild::from_text(Engine& engine, const std::string& text, const std::string& file_name) {
-    std::unique_ptr<SceneBuild> build(new SceneBuild(engine));
-    build->name = std::filesystem::path(file_name).stem().string();
-    SceneBuilder builder(engine, file_name, *build);
-    builder.build(text);
-    return build;
+struct SceneText::Doc {
+    Json json;
+};
+
+std::unique_ptr<SceneText> SceneText::parse(const std::string& text, const std::string& file_name) {
+    std::unique_ptr<SceneText> out(new SceneText);
+    out->file_ = file_name;
+    out->doc_ = std::make_unique<Doc>(Doc{parse_scene(text, file_name)});
+    return out;
 }
 
-std::unique_ptr<SceneBuild> SceneBuild::from_file(Engine& engine, const std::filesystem::path& file) {
+std::unique_ptr<SceneText> SceneText::read(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneError(file.string() + ": cannot read the scene file");
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_text(engine, ss.str(), file.string());
+    return parse(ss.str(), file.string());
+}
+
+SceneText::SceneText() = default;
+SceneText::~SceneText() = default;
+
+std::unique_ptr<SceneBuild> SceneBuild::from_parsed(Engine& engine, SceneText& text) {
+    std::unique_ptr<SceneBuild> build(new SceneBuild(engine));
+    build->name = std::filesystem::path(text.file_).stem().string();
+    SceneBuilder builder(engine, text.file_, *build);
+    builder.build(text.doc_->json);
+    return build;
+}
+
+std::unique_ptr<SceneBuild> SceneBuild::from_text(Engine& engine, const std::string& text, const std::string& file_name) {
+    return from_parsed(engine, *SceneText::parse(text, file_name));
+}
+
+std::unique_ptr<SceneBuild> SceneBuild::from_file(Engine& engine, const std::filesystem::path& file) {
+    return from_parsed(engine, *SceneText::read(file));
 }
 
 SceneBuild::~SceneBuild() {

@@ -35,10 +35,28 @@ struct SceneError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A scene file read and parsed, not yet built: the part of a load that needs no engine, so it may
+// be done on another thread ahead of the load. Text that is no JSON throws SceneError here.
+class SceneText {
+public:
+    static std::unique_ptr<SceneText> read(const std::filesystem::path& file);
+    static std::unique_ptr<SceneText> parse(const std::string& text, const std::string& file_name);
+    ~SceneText();
+
+private:
+    friend class SceneBuild;
+    SceneText();
+    struct Doc;
+    std::unique_ptr<Doc> doc_;  // the JSON, kept out of this header
+    std::string file_;
+};
+
 // A scene built from a file but not yet live: no hooks have run and nothing is in the engine's
 // scene. The engine takes the objects over when it replaces its scene.
 class SceneBuild {
 public:
+    // Builds from `text`, whose JSON it may take apart.
+    static std::unique_ptr<SceneBuild> from_parsed(Engine& engine, SceneText& text);
     static std::unique_ptr<SceneBuild> from_file(Engine& engine, const std::filesystem::path& file);
     static std::unique_ptr<SceneBuild> from_text(Engine& engine, const std::string& text, const std::string& file_name);
     ~SceneBuild();
