@@ -122,14 +122,13 @@ async function exitStatus(tab, ms) {
   return Number((await tab.page.title()).replace("ironhouse: exit ", ""));
 }
 
-// Waits until a console line matches.
+// Waits until a console line matches; the polling ends with the wait, so a failed wait fails
+// its test instead of keeping the test file running.
 async function line(tab, pattern, ms) {
-  try {
-    await within(ms, `a line like ${pattern}`, (async () => {
-      while (!tab.lines.some((l) => pattern.test(l))) await new Promise((r) => setTimeout(r, 100));
-    })());
-  } catch (e) {
-    throw new Error(`${e.message}\n${tab.lines.join("\n")}`);
+  const until = Date.now() + ms;
+  while (!tab.lines.some((l) => pattern.test(l))) {
+    if (Date.now() > until) throw new Error(`timed out after ${ms} ms: a line like ${pattern}\n${tab.lines.join("\n")}`);
+    await new Promise((r) => setTimeout(r, 100));
   }
   return tab.lines.find((l) => pattern.test(l));
 }
