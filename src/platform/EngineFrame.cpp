@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/Prefetch.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiLayout.h"
@@ -110,8 +111,16 @@ void Engine::refresh(HookList& list, bool TypeInfo::*hook) {
 
 void Engine::run_physics() {
     refresh(physics_list_, &TypeInfo::has_physics_step);
-    for (Component* c : physics_list_.components)
+    const std::vector<Component*>& hooked = physics_list_.components;
+    // A hook of every walker: each reads its component, then its object's transform and the
+    // flags just past it; the object is asked for once the component naming it has come in.
+    for (std::size_t i = 0; i < hooked.size(); ++i) {
+        if (i + 2 * prefetch_ahead < hooked.size()) prefetch(hooked[i + 2 * prefetch_ahead], 128);
+        if (i + prefetch_ahead < hooked.size())
+            prefetch(&hooked[i + prefetch_ahead]->object_->transform_, sizeof(Transform) + 32);
+        Component* c = hooked[i];
         if (c->activated_ && !c->object_->removing_) c->on_physics_step();
+    }
     for (auto& s : systems_) s->physics_step(Clock::fixed_step);
 }
 

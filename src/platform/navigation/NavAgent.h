@@ -63,9 +63,8 @@ public:
 private:
     friend class NavigationSystem;
     AgentId id_ = no_agent;
-    int slot_hint_ = -1;            // where the crowd last found it
-    uint64_t written_version_ = 0;  // the transform version our own last write left
-    AgentParams applied_;           // as the crowd has them: only a change reaches it
+    uint32_t walker_ = 0;  // its place among the navigation system's walkers, while it has one
+    bool registered_ = false;
     glm::vec3 destination_{0.0f};
 };
 

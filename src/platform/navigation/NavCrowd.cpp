@@ -70,6 +70,9 @@ struct NavCrowd::Impl {
         dtPolyRef goal_ref = 0;
         float best_distance = 0.0f;
         float stalled_for = 0.0f;
+        uint32_t owner = 0;
+        // Where the last step reported it; NaN once placed, so its next step reports it.
+        glm::vec3 reported{std::numeric_limits<float>::quiet_NaN()};
     };
 
     Impl(const NavMesh& m) : mesh(m) {
@@ -86,6 +89,7 @@ struct NavCrowd::Impl {
     // in a row; the map finds one by id.
     std::vector<Agent> by_slot;
     std::unordered_map<AgentId, int> slot_of;
+    std::vector<Move> moved;  // kept, so a step allocates nothing once the crowd is its size
 
     DetourCrowdPtr make_crowd(int cap) const {
         DetourCrowdPtr c = make_detour_crowd(cap, mesh);
@@ -145,6 +149,7 @@ struct NavCrowd::Impl {
         kept = a;
         kept.slot = slot;
         kept.applied_speed = a.params.max_speed;
+        kept.reported = glm::vec3(std::numeric_limits<float>::quiet_NaN());
         slot_of[a.id] = slot;
         return kept;
     }
@@ -219,11 +224,12 @@ NavCrowd::NavCrowd(const NavMesh& mesh) : impl_(std::make_unique<Impl>(mesh)) {}
 NavCrowd::~NavCrowd() = default;
 
 // [SECTION] NavCrowd: agents and steps
-AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
+AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params, uint32_t owner) {
     if (impl_->next_id == no_agent) throw std::overflow_error("navigation crowd ran out of agent ids");
     Impl::Agent a;
     a.id = impl_->next_id;
     a.params = sanitized(params);
+    a.owner = owner;
     impl_->place(a, position);
     ++impl_->next_id;
     return a.id;
@@ -272,6 +278,10 @@ void NavCrowd::set_params(AgentId id, const AgentParams& params) {
     impl_->set_speed(*a, p.max_speed);
 }
 
+void NavCrowd::set_owner(AgentId id, uint32_t owner) {
+    if (Impl::Agent* a = impl_->find(id)) a->owner = owner;
+}
+
 glm::vec3 NavCrowd::position(AgentId id) const {
     const Impl::Agent* a = impl_->find(id);
     return a ? from_dt(impl_->detour(*a).npos) : glm::vec3(0.0f);
@@ -282,35 +292,28 @@ glm::vec3 NavCrowd::velocity(AgentId id) const {
     return a ? from_dt(impl_->detour(*a).vel) : glm::vec3(0.0f);
 }
 
-NavCrowd::Motion NavCrowd::motion(AgentId id) const {
-    int hint = -1;
-    return motion(id, hint);
-}
-
-NavCrowd::Motion NavCrowd::motion(AgentId id, int& hint) const {
-    const auto at = static_cast<std::size_t>(hint);
-    const Impl::Agent* a = hint >= 0 && at < impl_->by_slot.size() && impl_->by_slot[at].id == id ? &impl_->by_slot[at]
-                                                                                                 : impl_->find(id);
-    if (!a) return {};
-    hint = a->slot;
-    const dtCrowdAgent& ag = impl_->detour(*a);
-    return {from_dt(ag.npos), from_dt(ag.vel)};
-}
-
 bool NavCrowd::walking(AgentId id) const {
     const Impl::Agent* a = impl_->find(id);
     return a && a->walking;
 }
 
 void NavCrowd::step(float dt) {
-    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     Impl& m = *impl_;
+    m.moved.clear();
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     for (Impl::Agent& a : m.by_slot)
         if (a.id != no_agent && a.walking) m.set_speed(a, m.braking_speed(a));
     m.crowd->update(dt, nullptr);
     for (Impl::Agent& a : m.by_slot) {
-        if (a.id == no_agent || !a.walking) continue;
+        if (a.id == no_agent) continue;
         const dtCrowdAgent& ag = m.detour(a);
+        const glm::vec3 at = from_dt(ag.npos), velocity = from_dt(ag.vel);
+        // NaN never equals, so one just placed is reported.
+        if (at != a.reported || velocity != glm::vec3(0.0f)) {
+            a.reported = at;
+            m.moved.push_back({a.owner, at, velocity});
+        }
+        if (!a.walking) continue;
         if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
             m.finish(a);
             continue;
@@ -329,6 +332,8 @@ void NavCrowd::step(float dt) {
         }
     }
 }
+
+const std::vector<NavCrowd::Move>& NavCrowd::moved() const { return impl_->moved; }
 
 std::size_t NavCrowd::size() const { return impl_->slot_of.size(); }
 

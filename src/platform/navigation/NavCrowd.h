@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 namespace ih {
 
@@ -33,8 +34,8 @@ public:
     // Stands at the mesh point nearest `position`. With no mesh near, it stays at `position`,
     // never moves and refuses destinations until warped onto the mesh. Non-positive or
     // non-finite params fall back to the defaults (max_speed: to 0); a non-finite position
-    // counts as the origin.
-    AgentId add(glm::vec3 position, const AgentParams& params);
+    // counts as the origin. `owner` is the caller's own tag for it, handed back with its moves.
+    AgentId add(glm::vec3 position, const AgentParams& params, uint32_t owner = 0);
     // Every call below ignores an id this crowd doesn't hold, so late calls are harmless.
     void remove(AgentId id);
     bool contains(AgentId id) const;
@@ -49,17 +50,19 @@ public:
     // rest. An agent still on its way goes on to its destination from there.
     void warp(AgentId id, glm::vec3 position);
     void set_params(AgentId id, const AgentParams& params);
+    void set_owner(AgentId id, uint32_t owner);
 
     glm::vec3 position(AgentId id) const;  // (0,0,0) for an unknown id
     glm::vec3 velocity(AgentId id) const;
-    // Both at once, for a caller that reads every agent each step; `hint` keeps where the agent
-    // was found, so while it stays there the next call needs no look-up.
-    struct Motion {
-        glm::vec3 position{0.0f};
-        glm::vec3 velocity{0.0f};
+    // What the last step moved: each agent whose position changed or that has a velocity, and
+    // each placed since the step before (added or warped), in the crowd's own order, so a
+    // caller mirroring positions reads them in a row and never looks at one standing still.
+    struct Move {
+        uint32_t owner;
+        glm::vec3 position;
+        glm::vec3 velocity;
     };
-    Motion motion(AgentId id) const;
-    Motion motion(AgentId id, int& hint) const;
+    const std::vector<Move>& moved() const;
     // From set_destination until it arrives (within 0.2 m), is stopped, or gives up where
     // others crowd its destination (no headway for 1.5 s with 2 m or less left to walk).
     bool walking(AgentId id) const;

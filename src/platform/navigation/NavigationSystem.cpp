@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/Prefetch.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/Threads.h"
@@ -43,8 +44,8 @@ void NavigationSystem::scene_built() {
     if (making_.valid()) making_.wait();  // the last scene's mesh, no longer wanted
     making_ = {};
     // Agents that survive the load stay registered; they rejoin the new crowd below.
-    for (auto& ref : agents_)
-        if (NavAgent* a = ref.get()) a->id_ = no_agent;
+    for (Walker& w : walkers_)
+        if (w.agent) w.agent->id_ = no_agent;
     crowd_.reset();
     mesh_.reset();
     bake_seconds_ = 0.0;
@@ -58,7 +59,7 @@ void NavigationSystem::scene_built() {
     making_ = in_background(std::move(make));
     // Agents that stayed walk on in the new mesh at once; the page, which has no threads to bake
     // beside its frames, bakes now rather than in the middle of play.
-    if (!has_threads || !agents_.empty()) settle();
+    if (!has_threads || walkers_.size() > gaps_) settle();
 }
 
 void NavigationSystem::settle() {
@@ -74,11 +75,13 @@ void NavigationSystem::settle() {
         return;
     }
     crowd_ = std::make_unique<NavCrowd>(*mesh_);
-    for (auto& ref : agents_)
-        if (NavAgent* a = ref.get(); a && a->is_active_and_enabled()) {
-            a->applied_ = params_of(*a);
-            a->id_ = crowd_->add(a->object().transform().position(), a->applied_);
-        }
+    for (std::size_t i = 0; i < walkers_.size(); ++i)
+        if (Walker& w = walkers_[i]; w.agent && w.agent->is_active_and_enabled()) join_crowd(w, static_cast<uint32_t>(i));
+}
+
+void NavigationSystem::join_crowd(Walker& w, uint32_t index) {
+    w.applied = params_of(*w.agent);
+    w.agent->id_ = crowd_->add(w.transform->position(), w.applied, index);
 }
 
 const NavMesh* NavigationSystem::mesh() {
@@ -92,41 +95,71 @@ NavCrowd* NavigationSystem::crowd() {
 }
 
 void NavigationSystem::add(NavAgent& agent) {
+    if (agent.registered_) return;
     settle();  // an agent joins the crowd the moment it comes, as with a mesh made at the load
-    agents_.push_back(agent.ref_as<NavAgent>());
-    if (!crowd_) return;
-    agent.applied_ = params_of(agent);
-    agent.id_ = crowd_->add(agent.object().transform().position(), agent.applied_);
-    agent.written_version_ = agent.object().transform().version();
+    const auto index = static_cast<uint32_t>(walkers_.size());
+    Transform& t = agent.object().transform();
+    walkers_.push_back({&agent, &t, t.version(), {}});
+    agent.walker_ = index;
+    agent.registered_ = true;
+    if (crowd_) join_crowd(walkers_.back(), index);
 }
 
 void NavigationSystem::remove(NavAgent& agent) {
     if (crowd_ && agent.id_ != no_agent) crowd_->remove(agent.id_);
     agent.id_ = no_agent;
-    ComponentRef self = agent.ref();
-    std::erase_if(agents_, [&](const Ref<NavAgent>& r) { return r == self || !r.alive(); });
+    if (!agent.registered_) return;
+    agent.registered_ = false;
+    walkers_[agent.walker_] = Walker{};
+    if (++gaps_ > walkers_.size() / 2) close_gaps();
+}
+
+// In place and in order, so it allocates nothing and the join order holds.
+void NavigationSystem::close_gaps() {
+    std::size_t kept = 0;
+    for (Walker& w : walkers_) {
+        if (!w.agent) continue;
+        const auto index = static_cast<uint32_t>(kept);
+        if (w.agent->walker_ != index) {
+            w.agent->walker_ = index;
+            if (crowd_ && w.agent->id_ != no_agent) crowd_->set_owner(w.agent->id_, index);
+        }
+        walkers_[kept++] = w;
+    }
+    walkers_.resize(kept);
+    gaps_ = 0;
 }
 
 void NavigationSystem::physics_step(double dt) {
     // While the mesh is under way nobody has come to walk on it (add takes it), and a step of
     // an empty crowd changes nothing.
     if (!crowd_) return;
-    for (auto& ref : agents_) {
-        NavAgent* a = ref.get();
+    // What the game changed since the last step: a transform it set is a warp there, new
+    // params go to the crowd.
+    for (std::size_t i = 0; i < walkers_.size(); ++i) {
+        if (i + prefetch_ahead < walkers_.size()) {
+            const Walker& next = walkers_[i + prefetch_ahead];
+            prefetch(next.agent, sizeof(NavAgent));
+            prefetch(next.transform, sizeof(Transform));
+        }
+        Walker& w = walkers_[i];
+        NavAgent* a = w.agent;
         if (!a || a->id_ == no_agent) continue;
-        Transform& t = a->object().transform();
-        if (t.version() != a->written_version_) crowd_->warp(a->id_, t.position());
-        if (const AgentParams p = params_of(*a); !same(p, a->applied_)) {
-            a->applied_ = p;
+        if (w.transform->version() != w.written_version) crowd_->warp(a->id_, w.transform->position());
+        if (const AgentParams p = params_of(*a); !same(p, w.applied)) {
+            w.applied = p;
             crowd_->set_params(a->id_, p);
         }
     }
     crowd_->step(static_cast<float>(dt));
-    for (auto& ref : agents_) {
-        NavAgent* a = ref.get();
-        if (!a || a->id_ == no_agent) continue;
-        Transform& t = a->object().transform();
-        const NavCrowd::Motion m = crowd_->motion(a->id_, a->slot_hint_);
+    // Only the agents that moved, or face where they walk, are written back.
+    const std::vector<NavCrowd::Move>& moved = crowd_->moved();
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        // The write reads the object's parent, which lies just past its transform.
+        if (i + prefetch_ahead < moved.size()) prefetch(walkers_[moved[i + prefetch_ahead].owner].transform, sizeof(Transform) + 32);
+        const NavCrowd::Move& m = moved[i];
+        Walker& w = walkers_[m.owner];
+        Transform& t = *w.transform;
         t.set_position(m.position);
         glm::vec3 v = m.velocity;
         v.y = 0.0f;
@@ -137,11 +170,11 @@ void NavigationSystem::physics_step(double dt) {
             glm::quat want = look_rotation(v);
             glm::quat now = t.rotation();
             float angle = glm::degrees(glm::angle(glm::inverse(now) * want));
-            float max_turn = a->angular_speed * static_cast<float>(dt);
+            float max_turn = w.agent->angular_speed * static_cast<float>(dt);
             float k = angle <= max_turn || angle < 1e-3f ? 1.0f : max_turn / angle;
             t.set_rotation(glm::slerp(now, want, k));
         }
-        a->written_version_ = t.version();
+        w.written_version = t.version();
     }
 }
 

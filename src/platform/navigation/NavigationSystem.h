@@ -42,11 +42,24 @@ private:
     // Takes the mesh under way, if any, and sets the crowd up on it.
     void settle();
 
+    // An agent and what the crowd mirrors of it, side by side so a step reads them in a row.
+    // Kept in the order they joined (that order places warped agents in the crowd's slots, so
+    // it decides the walk); one that leaves leaves a gap until gaps outnumber the rest.
+    struct Walker {
+        NavAgent* agent = nullptr;  // null: a gap
+        Transform* transform = nullptr;
+        uint64_t written_version = 0;  // the transform version our own last write left
+        AgentParams applied;           // as the crowd has them: only a change reaches it
+    };
+    void join_crowd(Walker& w, uint32_t index);
+    void close_gaps();
+
     Engine& engine_;
     std::future<Made> making_;
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
-    std::vector<Ref<NavAgent>> agents_;
+    std::vector<Walker> walkers_;
+    std::size_t gaps_ = 0;
     double bake_seconds_ = 0.0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Prefetch.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/visual/Camera.h"
 
@@ -101,8 +102,16 @@ void PhysicsSystem::set_inside(const Contact& pair, bool inside) {
 
 void PhysicsSystem::sync_moved() {
     if (!engine_.anything_moved()) return;
-    engine_.take_moved(moved_);
-    for (Transform* t : moved_) sync_tree(*t);
+    engine_.take_moved(moved_);  // which has just read each transform
+    const std::size_t n = moved_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Each moved transform leads to its collider and on to the world's box: asked for in
+        // two stages, the box once the collider that names it has come in.
+        if (i + 2 * prefetch_ahead < n) prefetch(moved_[i + 2 * prefetch_ahead]->colliders, sizeof(BoxCollider));
+        if (i + prefetch_ahead < n)
+            if (const BoxCollider* c = moved_[i + prefetch_ahead]->colliders) prefetch(c->box_, 192);
+        sync_tree(*moved_[i]);
+    }
 }
 
 void PhysicsSystem::sync_tree(Transform& moved) {
@@ -116,9 +125,8 @@ void PhysicsSystem::sync(BoxCollider& c) {
     // A switched-off collider takes its pose when it is switched on again.
     if (!c.box_ || !c.applied_.enabled) return;
     world_.set_pose(*c.box_, pose_of(c.object()));
-    // What code changed in the box since shows with its next move.
-    BoxDesc desc = desc_of(c);
-    desc.enabled = true;
+    // What code changed in the box since shows with its next move. One synced is switched on.
+    const BoxDesc desc{c.centre, c.size, c.object().layer, c.trigger, true};
     if (!same(desc, c.applied_)) world_.set_desc(c.id_, c.applied_ = desc);
 }
 

@@ -2,6 +2,8 @@
 // the player cannot walk through the wall, and the camera's centre ray sees what it faces.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/Engine.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -52,6 +54,29 @@ TEST_F(DoorwayScene, WalkerGoesThroughTheDoorwayAndPassesItsTriggerOnce) {
     step(60);
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(leaves, 1);
+}
+
+// Walkers leaving make room among the ones who stay; each still moves its own object, and so
+// do those who take the room later.
+TEST_F(DoorwayScene, WalkersComeAndGoAndEachMovesItsOwnObject) {
+    struct Trip {
+        SceneObject* walker;
+        glm::vec3 to;
+    };
+    std::vector<Trip> trips;
+    auto send = [&](glm::vec3 from, glm::vec3 to) {
+        SceneObject& w = engine.create_copy(*engine.find_template("Walker"), from, glm::quat(1, 0, 0, 0));
+        ASSERT_TRUE(w.get_component<NavAgent>()->set_destination(to));
+        trips.push_back({&w, to});
+    };
+    for (int i = 0; i < 6; ++i) send({-6.0f + 2.0f * i, 0, -5}, {-6.0f + 2.0f * i, 0, -2});
+    step(10);
+    for (int i = 0; i < 4; ++i) engine.remove(*trips[i].walker);
+    trips.erase(trips.begin(), trips.begin() + 4);
+    step(1);
+    for (int i = 0; i < 4; ++i) send({-6.0f + 2.0f * i, 0, -5}, {3.0f + i, 0, 5});
+    step(60 * 30);
+    for (const Trip& t : trips) EXPECT_LE(glm::distance(t.walker->transform().position(), t.to), 1.0f);
 }
 
 TEST_F(DoorwayScene, PlayerIsBlockedByTheWall) {

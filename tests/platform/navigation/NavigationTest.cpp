@@ -496,6 +496,39 @@ TEST(NavCrowdControl, SlowerParamsTakeEffect) {
     EXPECT_GT(fastest, 0.9f);
 }
 
+// A caller mirroring positions hears of an agent when it is placed and while it moves, never
+// while it stands.
+TEST(NavCrowdControl, AStepReportsWhoMovedOrWasPlaced) {
+    NavCrowd crowd(gym());
+    const AgentId walker = crowd.add({-5, 0, -5}, {}, 7);
+    const AgentId idle = crowd.add({5, 0, -8}, {}, 9);
+    auto owners = [&] {
+        std::set<uint32_t> out;
+        for (const NavCrowd::Move& m : crowd.moved()) {
+            out.insert(m.owner);
+            EXPECT_EQ(m.position, crowd.position(m.owner == 7 ? walker : idle));
+        }
+        return out;
+    };
+    crowd.step(dt);
+    EXPECT_EQ(owners(), (std::set<uint32_t>{7, 9})) << "both were placed";
+    ASSERT_TRUE(crowd.set_destination(walker, {-5, 0, -2}));
+    crowd.step(dt);
+    EXPECT_EQ(owners(), std::set<uint32_t>{7});
+
+    crowd.set_owner(idle, 4);
+    crowd.warp(idle, {6, 0, -8});
+    crowd.step(dt);
+    EXPECT_EQ(owners(), (std::set<uint32_t>{7, 4})) << "a warp places it anew";
+    crowd.step(dt);
+    EXPECT_EQ(owners(), std::set<uint32_t>{7});
+
+    ASSERT_GT(walk_until_rest(crowd, walker), 0);
+    crowd.step(dt);
+    crowd.step(dt);
+    EXPECT_TRUE(owners().empty());
+}
+
 TEST(NavCrowdGrowth, ThousandAgentsComeAndGo) {
     NavCrowd crowd(gym());
     const AgentId first = crowd.add({-5, 0, -5}, {});
