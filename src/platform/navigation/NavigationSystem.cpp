@@ -1,6 +1,7 @@
 #include "platform/navigation/NavigationSystem.h"
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 #include "platform/Prefetch.h"
@@ -20,6 +21,22 @@ NavBox box_of(const SceneObject& obj, glm::vec3 centre, glm::vec3 size) {
 }
 
 AgentParams params_of(const NavAgent& a) { return {a.radius, a.height, a.speed, a.acceleration}; }
+
+// The body turned toward the level direction `v`, by at most `max_degrees`. An upright body
+// (every walker) turns about the vertical on its heading alone; any other the long way.
+glm::quat turned(glm::quat now, glm::vec3 v, float max_degrees) {
+    if (now.x == 0.0f && now.z == 0.0f) {
+        const float heading = 2.0f * std::atan2(now.y, now.w);
+        float turn = std::remainder(std::atan2(v.x, v.z) - heading, 2.0f * glm::pi<float>());
+        const float max_turn = glm::radians(max_degrees);
+        if (std::abs(turn) > max_turn && std::abs(turn) >= glm::radians(1e-3f)) turn = std::copysign(max_turn, turn);
+        return glm::angleAxis(heading + turn, glm::vec3(0, 1, 0));
+    }
+    const glm::quat want = look_rotation(v);
+    const float angle = glm::degrees(glm::angle(glm::inverse(now) * want));
+    const float k = angle <= max_degrees || angle < 1e-3f ? 1.0f : max_degrees / angle;
+    return glm::slerp(now, want, k);
+}
 
 bool same(const AgentParams& a, const AgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.max_speed == b.max_speed &&
@@ -164,16 +181,10 @@ void NavigationSystem::physics_step(double dt) {
         glm::vec3 v = m.velocity;
         v.y = 0.0f;
         const float speed = glm::length(v);
+        const glm::quat now = t.rotation();
         // Already facing where it walks (within a quarter of a degree): nothing to turn.
-        if (speed > 0.05f && glm::dot(t.rotation() * glm::vec3(0, 0, 1), v / speed) < 0.99999f) {
-            // Turn the body toward where it walks, at most angular_speed this step.
-            glm::quat want = look_rotation(v);
-            glm::quat now = t.rotation();
-            float angle = glm::degrees(glm::angle(glm::inverse(now) * want));
-            float max_turn = w.agent->angular_speed * static_cast<float>(dt);
-            float k = angle <= max_turn || angle < 1e-3f ? 1.0f : max_turn / angle;
-            t.set_rotation(glm::slerp(now, want, k));
-        }
+        if (speed > 0.05f && glm::dot(now * glm::vec3(0, 0, 1), v / speed) < 0.99999f)
+            t.set_rotation(turned(now, v, w.agent->angular_speed * static_cast<float>(dt)));
         w.written_version = t.version();
     }
 }

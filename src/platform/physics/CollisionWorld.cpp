@@ -58,8 +58,12 @@ bool same_pose(const Pose& a, const Pose& b) {
     return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
 }
 
-bool bounds_overlap(const Collider& c, glm::vec3 lo, glm::vec3 hi) {
-    return c.lo.x <= hi.x && c.hi.x >= lo.x && c.lo.y <= hi.y && c.hi.y >= lo.y && c.lo.z <= hi.z && c.hi.z >= lo.z;
+struct Bounds {
+    glm::vec3 lo, hi;
+};
+
+bool bounds_overlap(const Bounds& b, glm::vec3 lo, glm::vec3 hi) {
+    return b.lo.x <= hi.x && b.hi.x >= lo.x && b.lo.y <= hi.y && b.hi.y >= lo.y && b.lo.z <= hi.z && b.hi.z >= lo.z;
 }
 
 }  // namespace
@@ -88,6 +92,9 @@ struct CollisionWorld::Impl {
     // Solid boxes that move (walking customers, doors, what the player carries): re-filing one
     // in the tree every step cost more than the few queries a step that look through them all.
     std::vector<Collider*> moving;
+    // Their bounds, side by side in the same order: a query looks through these in a row and
+    // reaches a box only where the bounds meet it.
+    std::vector<Bounds> moving_bounds;
     std::vector<Pair> overlaps;  // sorted; as of the last update_triggers()
     // Scratch of update_triggers, kept so a physics step allocates nothing once warm.
     std::vector<Pair> now, left, entered;
@@ -115,6 +122,7 @@ struct CollisionWorld::Impl {
         if (c.moving && !c.desc.trigger) {
             c.moving_at = moving.size();
             moving.push_back(&c);
+            moving_bounds.push_back({c.lo, c.hi});
             return;
         }
         world.addCollisionObject(&c.object);
@@ -130,6 +138,8 @@ struct CollisionWorld::Impl {
             moving[c.moving_at] = moving.back();
             moving[c.moving_at]->moving_at = c.moving_at;
             moving.pop_back();
+            moving_bounds[c.moving_at] = moving_bounds.back();
+            moving_bounds.pop_back();
             return;
         }
         world.removeCollisionObject(&c.object);
@@ -367,6 +377,8 @@ void CollisionWorld::set_pose(Box& box, const Pose& pose) {
         impl_->rebuild_shape(*c);
     else if (c->in_world && c->desc.trigger)
         impl_->world.updateSingleAabb(&c->object);
+    else if (c->in_world)
+        impl_->moving_bounds[c->moving_at] = {c->lo, c->hi};
 }
 
 void CollisionWorld::set_desc(ColliderId id, const BoxDesc& desc) {
@@ -416,8 +428,8 @@ std::optional<RayHit> CollisionWorld::raycast(glm::vec3 origin, glm::vec3 direct
     const glm::vec3 end = origin + dir * max_distance;
     const bool bounded = is_finite(end);
     const glm::vec3 lo = glm::min(origin, end), hi = glm::max(origin, end);
-    for (const Collider* c : impl_->moving)
-        if (!bounded || bounds_overlap(*c, lo, hi)) ray.consider(*c);
+    for (std::size_t i = 0; i < impl_->moving.size(); ++i)
+        if (!bounded || bounds_overlap(impl_->moving_bounds[i], lo, hi)) ray.consider(*impl_->moving[i]);
     if (!ray.best) return std::nullopt;
     return RayHit{ray.best->id, origin + dir * ray.best_distance, ray.best_distance};
 }
@@ -428,8 +440,8 @@ bool CollisionWorld::overlaps_upright_cylinder(glm::vec3 base, float radius, flo
     CylinderOverlap query(base, radius, height, layer_mask);
     const glm::vec3 lo = base - glm::vec3(radius, 0, radius), hi = base + glm::vec3(radius, height, radius);
     impl_->broadphase.aabbTest(to_bt(lo), to_bt(hi), query);
-    for (const Collider* c : impl_->moving)
-        if (!query.found && bounds_overlap(*c, lo, hi)) query.consider(*c);
+    for (std::size_t i = 0; i < impl_->moving.size() && !query.found; ++i)
+        if (bounds_overlap(impl_->moving_bounds[i], lo, hi)) query.consider(*impl_->moving[i]);
     return query.found;
 }
 
@@ -444,8 +456,8 @@ const std::vector<TriggerEvent>& CollisionWorld::update_triggers() {
     for (const Collider* trigger : m.triggers) {
         TriggerContacts contacts(*trigger, m.now);
         m.broadphase.aabbTest(to_bt(trigger->lo), to_bt(trigger->hi), contacts);
-        for (const Collider* c : m.moving)
-            if (bounds_overlap(*c, trigger->lo, trigger->hi)) contacts.consider(*c);
+        for (std::size_t i = 0; i < m.moving.size(); ++i)
+            if (bounds_overlap(m.moving_bounds[i], trigger->lo, trigger->hi)) contacts.consider(*m.moving[i]);
     }
     std::sort(m.now.begin(), m.now.end());
     m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
