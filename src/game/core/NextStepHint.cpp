@@ -10,7 +10,7 @@ constexpr int registrations_to_open = 3;
 
 }  // namespace
 
-std::string NextStepHint::hint() const {
+const char* NextStepHint::hint() const {
     if (!Pointer.alive()) return "";
     using Step = NextStepPointer::Step;
     switch (Pointer->next_step().step) {
@@ -30,6 +30,6 @@ std::string NextStepHint::hint() const {
 
 void NextStepHint::on_frame() {
     if (!Hint.alive()) return;
-    std::string text = hint();
-    if (Hint->text != text) Hint->text = std::move(text);
+    const char* text = hint();
+    if (Hint->text != text) Hint->text = text;
 }

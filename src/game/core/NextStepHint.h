@@ -18,6 +18,7 @@ public:
 
     void on_frame() override;
 
-    // What the hint says for the step now due.
-    std::string hint() const;
+    // What the hint says for the step now due; a fixed text, so a frame that shows it again
+    // allocates nothing.
+    const char* hint() const;
 };
