@@ -122,6 +122,9 @@ public:
     // takes its transform off the list.
     void take_moved(std::vector<Transform*>& into);
     bool anything_moved() const { return !moved_.empty(); }
+    // Counts the takes: a transform marked with the next one is on the list, so a take clears
+    // every mark at once, without a look at each transform.
+    uint64_t next_moved_take() const { return next_moved_take_; }
     void list_moved(Transform& t) { moved_.push_back(&t); }
     void unlist_moved(Transform& t) { std::erase(moved_, &t); }
 
@@ -250,6 +253,7 @@ private:
     std::vector<ComponentRef> start_batch_;
     std::vector<ObjectRef> to_remove_;
     std::vector<Transform*> moved_;
+    uint64_t next_moved_take_ = 1;
     struct TimedRemoval {
         ObjectRef object;
         double due;

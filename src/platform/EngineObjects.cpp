@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/Prefetch.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiLayout.h"
@@ -182,10 +181,7 @@ void Engine::set_parent(SceneObject& obj, SceneObject* new_parent, bool keep_wor
 void Engine::take_moved(std::vector<Transform*>& into) {
     into.clear();
     into.swap(moved_);
-    for (std::size_t i = 0; i < into.size(); ++i) {
-        if (i + prefetch_ahead < into.size()) prefetch(into[i + prefetch_ahead], sizeof(Transform));
-        into[i]->listed_ = false;
-    }
+    ++next_moved_take_;
 }
 
 void Engine::keep_across_loads(SceneObject& obj) {

@@ -172,7 +172,9 @@ void NavigationSystem::physics_step(double dt) {
     // Only the agents that moved, or face where they walk, are written back.
     const std::vector<NavCrowd::Move>& moved = crowd_->moved();
     for (std::size_t i = 0; i < moved.size(); ++i) {
-        // The write reads the object's parent, which lies just past its transform.
+        // The walker first, then its transform once the walker naming it has come in; the write
+        // reads the object's parent, which lies just past the transform.
+        if (i + 2 * prefetch_ahead < moved.size()) prefetch(&walkers_[moved[i + 2 * prefetch_ahead].owner]);
         if (i + prefetch_ahead < moved.size()) prefetch(walkers_[moved[i + prefetch_ahead].owner].transform, sizeof(Transform) + 32);
         const NavCrowd::Move& m = moved[i];
         Walker& w = walkers_[m.owner];

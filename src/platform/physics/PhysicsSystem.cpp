@@ -102,11 +102,13 @@ void PhysicsSystem::set_inside(const Contact& pair, bool inside) {
 
 void PhysicsSystem::sync_moved() {
     if (!engine_.anything_moved()) return;
-    engine_.take_moved(moved_);  // which has just read each transform
+    engine_.take_moved(moved_);
     const std::size_t n = moved_.size();
     for (std::size_t i = 0; i < n; ++i) {
         // Each moved transform leads to its collider and on to the world's box: asked for in
-        // two stages, the box once the collider that names it has come in.
+        // stages, each once the one naming it has come in. The pose reads the parent, just past
+        // the transform.
+        if (i + 3 * prefetch_ahead < n) prefetch(moved_[i + 3 * prefetch_ahead], sizeof(Transform) + 32);
         if (i + 2 * prefetch_ahead < n) prefetch(moved_[i + 2 * prefetch_ahead]->colliders, sizeof(BoxCollider));
         if (i + prefetch_ahead < n)
             if (const BoxCollider* c = moved_[i + prefetch_ahead]->colliders) prefetch(c->box_, 192);

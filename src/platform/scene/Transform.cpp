@@ -49,9 +49,13 @@ void Transform::watch(int delta) {
     for (SceneObject* o = &owner_; o; o = o->parent()) o->transform().watchers_ += delta;
 }
 
+bool Transform::listed() const { return listed_for_ == owner_.engine().next_moved_take(); }
+
 void Transform::list_moved() {
-    listed_ = true;
-    owner_.engine().list_moved(*this);
+    Engine& engine = owner_.engine();
+    if (listed_for_ == engine.next_moved_take()) return;
+    listed_for_ = engine.next_moved_take();
+    engine.list_moved(*this);
 }
 
 glm::mat4 Transform::local_matrix() const {

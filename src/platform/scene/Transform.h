@@ -49,7 +49,7 @@ public:
     // Its world pose changed from above (a new parent).
     void touch() {
         ++version_;
-        if (watchers_ != 0 && !listed_) list_moved();
+        if (watchers_ != 0) list_moved();
     }
 
     // Something mirrors the world pose of this object (a collider): counted here and on every
@@ -61,7 +61,7 @@ public:
     // The colliders on this object, threaded through them by the physics system, which goes
     // from a transform that moved straight to them.
     BoxCollider* colliders = nullptr;
-    bool listed() const { return listed_; }
+    bool listed() const;
     SceneObject& object() const { return owner_; }
 
 private:
@@ -75,7 +75,7 @@ private:
     uint64_t version_ = 0;
     int watchers_ = 0;      // mirrors of this object's pose and of those below it
     int own_watchers_ = 0;  // of this object's alone
-    bool listed_ = false;  // on the engine's list of moved objects
+    uint64_t listed_for_ = 0;  // the engine's take of moved objects it is listed for
 };
 
 }  // namespace ih
