@@ -81,11 +81,8 @@ Window::~Window() {
 }
 
 std::string Window::gl_description() const {
-    auto text = [](GLenum name) {
-        const GLubyte* s = glGetString(name);
-        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
-    };
-    return text(GL_VERSION) + " (" + renderer() + ")";
+    std::string version = gl_string(GL_VERSION);
+    return (version.empty() ? "?" : version) + " (" + renderer() + ")";
 }
 
 glm::ivec2 Window::largest_drawable() const {

@@ -18,11 +18,6 @@ constexpr const char* extension = ".glprogram";
 
 ProgramBinaryCache* current_cache = nullptr;
 
-std::string gl_string(GLenum which) {
-    const GLubyte* s = glGetString(which);
-    return s ? reinterpret_cast<const char*>(s) : "";
-}
-
 uint64_t text_digest(const std::string& text, uint64_t h = fnv1a_start) { return fnv1a(text.data(), text.size(), h); }
 
 }  // namespace

@@ -8,14 +8,10 @@
 
 namespace ih {
 
-namespace {
-
-std::string gl_string(GLenum which) {
+std::string gl_string(unsigned int which) {
     const GLubyte* s = glGetString(which);
     return s ? reinterpret_cast<const char*>(s) : "";
 }
-
-}  // namespace
 
 std::string renderer_name() {
 #ifdef __EMSCRIPTEN__

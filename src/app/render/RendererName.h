@@ -8,4 +8,7 @@ namespace ih {
 // browser gives it (WebGL's GL_RENDERER is a stand-in, "WebKit WebGL"), else that stand-in.
 std::string renderer_name();
 
+// A string the current GL context gives (glGetString), or "" where it gives none.
+std::string gl_string(unsigned int which);
+
 }  // namespace ih
